@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace octavue {
+
+enum class SeekOrigin { Begin, Current, End };
+
+// A whole file held in memory, with a read position. Sizes and positions are 32-bit signed,
+// so a file must be below 2 GiB to load.
+class MemoryStream {
+  public:
+    MemoryStream() = default;
+
+    // Replaces the contents by the whole file at `path`; the position becomes 0.
+    // Throws AppError with the program's message when the file cannot be opened, does not fit
+    // in memory or cannot be read whole.
+    void loadFromFile(const std::string& path);
+
+    std::int32_t size() const { return size_; }
+    std::int32_t position() const { return position_; }
+
+    // Moves the position; it may pass the end (reads there deliver nothing) and is never
+    // checked against 0: callers that can go below 0 clamp first.
+    std::int32_t seek(std::int32_t offset, SeekOrigin origin);
+
+    // Delivers the byte at the position and advances, or returns false at or past the end.
+    bool readByte(std::uint8_t& byte) {
+        if (position_ < 0 || position_ >= size_) return false;
+        byte = data_[position_++];
+        return true;
+    }
+
+    std::span<const std::uint8_t> bytes() const { return {data_.get(), std::size_t(size_)}; }
+
+  private:
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::int32_t size_ = 0;
+    std::int32_t position_ = 0;
+};
+
+} // namespace octavue

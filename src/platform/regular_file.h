@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace octavue {
+
+// A file opened for reading, closed when this goes out of scope. Only regular files open:
+// a directory, FIFO, socket or device is refused at once, and opening never blocks.
+class RegularFile {
+  public:
+    // Throws AppError "Impossible d'ouvrir le fichier <path>" when the file cannot be opened.
+    explicit RegularFile(const std::string& path);
+    ~RegularFile();
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    std::int64_t size() const { return size_; }
+
+    // Reads until `count` bytes are in `buffer` or the file ends; returns the bytes read.
+    // Throws AppError "Erreur de lecture du flux" on a read error.
+    std::int64_t readFully(unsigned char* buffer, std::int64_t count);
+
+  private:
+    int fd_ = -1;
+    std::int64_t size_ = 0;
+};
+
+} // namespace octavue
