@@ -12,7 +12,7 @@ namespace octavue {
 inline constexpr const char* CharPaneFont = "Terminal";
 inline constexpr int FirstPagePoints = 11;
 inline constexpr int LaterPagePoints = 10;
-inline constexpr int LineSpacing = 13;  // pixels between lines of the character pane
+inline constexpr int LineSpacing = 13; // pixels between lines of the character pane
 inline constexpr int FirstDumpLineY = 39;
 inline constexpr const char* HeadingRule = "---------------";
 

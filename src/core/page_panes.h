@@ -39,9 +39,9 @@ class CharCanvas {
 
 // The viewer's three panes that a page render fills.
 struct PagePanes {
-    TextList& Memo1;   // text pane: headings and code texts
+    TextList& Memo1;    // text pane: headings and code texts
     CharCanvas& Image1; // character pane
-    TextList& Memo2;   // hidden list of what the character pane shows, line for line
+    TextList& Memo2;    // hidden list of what the character pane shows, line for line
 };
 
 } // namespace octavue

@@ -11,7 +11,8 @@ namespace octavue {
 void MemoryStream::loadFromFile(const std::string& path) {
     RegularFile file(path);
     const std::int64_t size = file.size();
-    if (size > std::numeric_limits<std::int32_t>::max()) throw AppError(messages::OutOfStreamMemory);
+    if (size > std::numeric_limits<std::int32_t>::max())
+        throw AppError(messages::OutOfStreamMemory);
 
     std::unique_ptr<std::uint8_t[]> block;
     if (size > 0) {

@@ -20,7 +20,9 @@ RegularFile::RegularFile(const std::string& path) {
     size_ = info.st_size;
 }
 
-RegularFile::~RegularFile() { ::close(fd_); }
+RegularFile::~RegularFile() {
+    ::close(fd_);
+}
 
 std::int64_t RegularFile::readFully(unsigned char* buffer, std::int64_t count) {
     std::int64_t done = 0;
