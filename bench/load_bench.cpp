@@ -1,0 +1,108 @@
+// Loading a whole file against a plain read(2) of it into a buffer allocated beforehand, in
+// the same run; and the cost of rendering one 512-byte page into plain recorders.
+#include "memory_stream.h"
+#include "page_display.h"
+#include "pane_recorders.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t OneGiB = std::size_t(1) << 30;
+const std::string BigFile = "/tmp/octavue-bench-1gib.bin";
+
+void makeBigFile() {
+    if (std::ifstream probe(BigFile, std::ios::ate | std::ios::binary);
+        probe && std::size_t(probe.tellg()) == OneGiB)
+        return;
+    std::vector<char> chunk(std::size_t(1) << 20);
+    for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = char(i * 131 + 7);
+    std::ofstream out(BigFile, std::ios::binary);
+    for (std::size_t done = 0; done < OneGiB; done += chunk.size())
+        out.write(chunk.data(), std::streamsize(chunk.size()));
+}
+
+long residentPeakKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+long residentNowKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+void resetResidentPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void BM_PlainRead(benchmark::State& state) {
+    makeBigFile();
+    auto buffer = std::make_unique_for_overwrite<char[]>(OneGiB);
+    for (auto _ : state) {
+        const int fd = ::open(BigFile.c_str(), O_RDONLY);
+        std::size_t done = 0;
+        while (done < OneGiB) {
+            const ssize_t got = ::read(fd, buffer.get() + done, OneGiB - done);
+            if (got <= 0) break;
+            done += std::size_t(got);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer.get());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * OneGiB));
+}
+
+void BM_MemoryStreamLoad(benchmark::State& state) {
+    makeBigFile();
+    long extraKiB = 0;
+    for (auto _ : state) {
+        octavue::MemoryStream stream;
+        resetResidentPeak();
+        const long before = residentNowKiB();
+        stream.loadFromFile(BigFile);
+        extraKiB = std::max(extraKiB, residentPeakKiB() - before - long(OneGiB / 1024));
+        benchmark::DoNotOptimize(stream.size());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * OneGiB));
+    state.counters["peak_over_size_MiB"] = double(extraKiB) / 1024.0;
+}
+
+void BM_ShowPage512(benchmark::State& state) {
+    const std::string path = "/tmp/octavue-bench-page.bin";
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < 4096; ++i) out.put(char(i));
+    }
+    octavue::MemoryStream data;
+    data.loadFromFile(path);
+    octavue::testing::RecordingPanes panes;
+    for (auto _ : state) {
+        data.seek(512, octavue::SeekOrigin::Begin);
+        octavue::ShowPage(panes.panes, path, data, 512, {});
+        benchmark::DoNotOptimize(panes.memo1.lines.data());
+    }
+    std::remove(path.c_str());
+}
+
+} // namespace
+
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MemoryStreamLoad)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ShowPage512)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
