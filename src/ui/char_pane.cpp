@@ -1,0 +1,92 @@
+#include "char_pane.h"
+
+#include "code_pages.h"
+
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace octavue {
+namespace {
+
+// The DOS screen font asked for by name is served by a monospace face that holds every
+// code page 437 glyph.
+QString faceFor(std::string_view name) {
+    if (name == "Terminal") return QStringLiteral("DejaVu Sans Mono");
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+} // namespace
+
+CharPane::CharPane(QWidget* parent) : QWidget(parent) {
+    setAccessibleName(QStringLiteral("Caractères"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CharPane::setFont(std::string_view name, int points) {
+    font_ = QFont(faceFor(name));
+    font_.setStyleHint(QFont::TypeWriter);
+    // The character height in pixels, from the screen's vertical resolution.
+    font_.setPixelSize(int(std::lround(points * logicalDpiY() / 72.0)));
+}
+
+void CharPane::setBrush(Rgb colour) {
+    brush_ = QColor(colour.red, colour.green, colour.blue);
+}
+
+bool CharPane::makeSurface() {
+    if (surface_.isNull() && !size().isEmpty()) {
+        surface_ = QImage(size(), QImage::Format_RGB32);
+        surface_.fill(Qt::white);
+    }
+    return !surface_.isNull();
+}
+
+void CharPane::fillRect(int left, int top, int right, int bottom) {
+    if (!makeSurface()) return;
+    const QRect area(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    QPainter(&surface_).fillRect(area, brush_);
+    update(area);
+}
+
+void CharPane::drawText(int x, int y, std::string_view utf8) {
+    drawCells(x, y, QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toStdU32String());
+}
+
+void CharPane::drawChars(int x, int y, std::string_view bytes) {
+    std::u32string characters;
+    characters.reserve(bytes.size());
+    for (const char byte : bytes) characters += cp437ToUnicode(std::uint8_t(byte));
+    drawCells(x, y, characters);
+}
+
+void CharPane::drawCells(int x, int y, const std::u32string& characters) {
+    if (characters.empty() || !makeSurface()) return;
+    const QFontMetrics metrics(font_);
+    const int cellWidth = metrics.horizontalAdvance(u'0');
+    const QRect cells(x, y, cellWidth * int(characters.size()), metrics.height());
+
+    QPainter painter(&surface_);
+    painter.fillRect(cells, brush_); // opaque: the cells first, then the characters
+    painter.setFont(font_);
+    painter.setPen(palette().color(QPalette::WindowText));
+    int left = x;
+    for (const char32_t character : characters) {
+        if (character > u' ')
+            painter.drawText(left, y + metrics.ascent(), QString::fromUcs4(&character, 1));
+        left += cellWidth;
+    }
+    update(cells);
+}
+
+void CharPane::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect drawn = event->rect() & surface_.rect();
+    if (!drawn.isEmpty()) painter.drawImage(drawn, surface_, drawn);
+    // Beyond the surface the pane shows its panel's colour.
+    for (const QRect& rest : QRegion(event->rect()) - QRegion(surface_.rect()))
+        painter.fillRect(rest, palette().window());
+}
+
+} // namespace octavue

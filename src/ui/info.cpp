@@ -1,0 +1,39 @@
+#include "info.h"
+
+#include "resources.h"
+#include "ui_info.h"
+
+#include <QKeyEvent>
+
+namespace octavue {
+
+TForm3::TForm3(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm3>()) {
+    loadResources();
+    ui->setupUi(this);
+    move(153, 249);
+    ui->BitBtn1->raise(); // it lies over the lower right of the memo
+    ui->Memo1->installEventFilter(this);
+}
+
+TForm3::~TForm3() = default;
+
+void TForm3::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    ui->Memo1->setFocus();
+}
+
+void TForm3::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) return event->accept(); // Escape does nothing
+    QDialog::keyPressEvent(event);
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+    // The memo keeps Enter for itself, so it does not press OK.
+    if (watched == ui->Memo1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace octavue
