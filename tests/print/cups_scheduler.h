@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <chrono>
+
+namespace octavue::testing {
+
+// A print job as the test queue's backend kept it.
+struct KeptJob {
+    QString title;
+    QString pdfPath;
+};
+
+// A CUPS scheduler of the test's own: configuration, spool, logs and state in a fresh folder,
+// listening only on a Unix socket there, with one queue whose backend keeps each job's data.
+// While it lives, this process's CUPS clients (and the programs it starts) talk to it alone.
+// The machine's scheduler and printers are not touched.
+class CupsScheduler {
+  public:
+    static constexpr const char* Queue = "octavue-essai";
+
+    // Starts the scheduler and adds the queue, not set as the default. Check ok().
+    CupsScheduler();
+    ~CupsScheduler();
+
+    bool ok() const { return error_.isEmpty(); }
+    // Why the scheduler could not be set up.
+    const QString& error() const { return error_; }
+
+    bool setDefaultQueue();
+    // The jobs kept so far, oldest first.
+    QList<KeptJob> keptJobs() const;
+    // Waits until `count` jobs are kept; false on time-out.
+    bool waitForJobs(int count, std::chrono::milliseconds timeout) const;
+
+  private:
+    bool writeFiles();
+    bool start();
+    bool run(const QString& program, const QStringList& arguments);
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    QTemporaryDir dir_;
+    QProcess cupsd_;
+    QString error_;
+};
+
+} // namespace octavue::testing

@@ -1,0 +1,190 @@
+// Printing from the real viewer on a CUPS scheduler of the test's own: "Imprimer" is clicked
+// on TForm2 and the jobs that reach the queue's backend are read back with pdftotext.
+#include "application_windows.h"
+#include "cups_scheduler.h"
+
+#include <QMessageBox>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+
+namespace octavue {
+namespace {
+
+using namespace std::chrono_literals;
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(20000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pdfText(const QString& pdf) {
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+QString pdfInfo(const QString& pdf, const QString& field) {
+    const QRegularExpression line(QStringLiteral("^") + field + QStringLiteral(":[ \\t]*(.*)$"),
+                                  QRegularExpression::MultilineOption);
+    return line.match(run(QStringLiteral("pdfinfo"), {pdf})).captured(1).trimmed();
+}
+
+// Whether `text` holds a printed line: the number, a colon, blanks, then `rest`.
+bool hasNumberedLine(const QString& text, int number, const QString& rest) {
+    const QRegularExpression line(QStringLiteral("^\\s*") + QString::number(number) +
+                                      QStringLiteral(":\\s+") + QRegularExpression::escape(rest),
+                                  QRegularExpression::MultilineOption);
+    return line.match(text).hasMatch();
+}
+
+} // namespace
+
+class PrintJobTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void noDefaultPrinterPrintsNothing();
+    void printsThePageShownOnceForEachClick();
+    void controlCharactersReachThePrinterWithAllShown();
+    void cleanupTestCase();
+
+  private:
+    // Opens `file` in the viewer, moves `pagesOn` pages on, runs `actions`, closes the viewer.
+    void inViewer(const QString& file, int pagesOn, const std::function<void()>& actions);
+    QToolButton* button(const char* name) {
+        return windows_->Form2.findChild<QToolButton*>(QString::fromLatin1(name));
+    }
+    void print() { button("ToolButton6")->click(); }
+    void showAllCharacters(bool all) {
+        windows_->Form1.findChild<QRadioButton*>(all ? "RadioGroup2Item1" : "RadioGroup2Item0")
+            ->setChecked(true);
+    }
+
+    std::unique_ptr<testing::CupsScheduler> cups_;
+    std::unique_ptr<ApplicationWindows> windows_;
+    QTemporaryDir files_;
+    QString file1300_;
+    QStringList boxes_; // texts of the error boxes shown, closed at once
+    QTimer boxCloser_;
+};
+
+void PrintJobTest::initTestCase() {
+    cups_ = std::make_unique<testing::CupsScheduler>();
+    QVERIFY2(cups_->ok(), qPrintable(cups_->error()));
+
+    windows_ = std::make_unique<ApplicationWindows>();
+    windows_->Form1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&windows_->Form1));
+
+    // Bytes 0, 1, 2, … wrapping at 256.
+    QByteArray bytes(1300, 0);
+    for (int i = 0; i < bytes.size(); ++i) bytes[i] = char(i);
+    file1300_ = files_.filePath(QStringLiteral("mille-trois-cents.bin"));
+    QFile file(file1300_);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+
+    connect(&boxCloser_, &QTimer::timeout, this, [this] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes_.push_back(box->text());
+            box->accept();
+        }
+    });
+    boxCloser_.start(20);
+}
+
+void PrintJobTest::cleanupTestCase() {
+    windows_.reset();
+    cups_.reset();
+}
+
+void PrintJobTest::inViewer(const QString& file, int pagesOn,
+                            const std::function<void()>& actions) {
+    boxes_.clear();
+    QTimer::singleShot(0, this, [&] {
+        for (int page = 0; page < pagesOn; ++page) button("ToolButton2")->click();
+        actions();
+        QTest::mouseClick(button("ToolButton3"), Qt::LeftButton);
+    });
+    windows_->Form1.openFile(file.toStdString());
+}
+
+void PrintJobTest::noDefaultPrinterPrintsNothing() {
+    inViewer(file1300_, 0, [this] { print(); });
+    QCOMPARE(boxes_, QStringList{QStringLiteral("Aucune imprimante par défaut sélectionnée.")});
+    QTest::qWait(500);
+    QVERIFY(cups_->keptJobs().isEmpty());
+    QVERIFY(run(QStringLiteral("lpstat"),
+                {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")})
+                .isEmpty());
+}
+
+void PrintJobTest::printsThePageShownOnceForEachClick() {
+    QVERIFY2(cups_->setDefaultQueue(), qPrintable(cups_->error()));
+    showAllCharacters(false);
+    inViewer(file1300_, 2, [this] {
+        // This second "Imprimer" comes while the first job is handed to CUPS.
+        QTimer::singleShot(0, this, [this] { print(); });
+        print();
+        print();
+    });
+    QCOMPARE(boxes_, QStringList{QStringLiteral("Impression en cours.")});
+    QVERIFY(cups_->waitForJobs(2, 20s));
+    const auto jobs = cups_->keptJobs();
+    QCOMPARE(jobs.size(), 2);
+    for (const testing::KeptJob& job : jobs) {
+        QCOMPARE(job.title, QString());
+        QCOMPARE(pdfInfo(job.pdfPath, QStringLiteral("Title")), QString());
+        QCOMPARE(pdfInfo(job.pdfPath, QStringLiteral("Pages")), QStringLiteral("1"));
+        const QString text = pdfText(job.pdfPath);
+        QVERIFY2(text.contains(QStringLiteral("mille-trois-cents.bin")), qPrintable(text));
+        QVERIFY(!text.contains(files_.path()));
+        QVERIFY2(text.contains(QStringLiteral("Affichage des octets 1024 à 1300")),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("---")));
+        QVERIFY(hasNumberedLine(text, 3, QStringLiteral("00-01-02-03-04-05-06-07-08-09-0A-")));
+        QVERIFY(hasNumberedLine(text, 6, QStringLiteral("30-31-32-33-34-35-36-37-38-39-3A-")));
+        // Characters print through the Western code page: E9 is é.
+        const QString packed = QString(text).remove(u' ');
+        QVERIFY(packed.contains(QStringLiteral("0123456789:;<=>?")));
+        QVERIFY(packed.contains(QStringLiteral("àáâãäåæçèéêëìíîï")));
+        QVERIFY(hasNumberedLine(text, 20, QStringLiteral("10-11-12-13-")));
+        QVERIFY(!text.contains(
+            QRegularExpression(QStringLiteral("^\\s*21:"), QRegularExpression::MultilineOption)));
+    }
+}
+
+void PrintJobTest::controlCharactersReachThePrinterWithAllShown() {
+    const int before = int(cups_->keptJobs().size());
+    showAllCharacters(true);
+    inViewer(file1300_, 2, [this] { print(); });
+    showAllCharacters(false);
+    QVERIFY(boxes_.isEmpty());
+    QVERIFY(cups_->waitForJobs(before + 1, 20s));
+    const QString pdf = cups_->keptJobs().last().pdfPath;
+    // Byte 0C begins a new sheet in the middle of the characters of dump lines 3 and 19,
+    // which hold bytes 00 to 0F.
+    QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("3"));
+    const QString text = pdfText(pdf);
+    const QStringList pages = text.split(u'\f');
+    QVERIFY(pages.size() >= 3);
+    QVERIFY2(hasNumberedLine(pages[0], 3, QStringLiteral("00-01-02-")), qPrintable(text));
+    QVERIFY(!hasNumberedLine(pages[0], 4, QStringLiteral("10-")));
+    QVERIFY(hasNumberedLine(pages[1], 4, QStringLiteral("10-11-12-")));
+    QVERIFY(hasNumberedLine(pages[1], 19, QStringLiteral("00-01-02-")));
+    QVERIFY(hasNumberedLine(pages[2], 20, QStringLiteral("10-11-12-13-")));
+    if (const QByteArray keep = qgetenv("OCTAVUE_KEEP_PRINT"); !keep.isEmpty())
+        QFile::copy(pdf, QString::fromLocal8Bit(keep));
+}
+
+} // namespace octavue
+
+QTEST_MAIN(octavue::PrintJobTest)
+#include "print_job_test.moc"
