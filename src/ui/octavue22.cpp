@@ -3,6 +3,7 @@
 #include "error_box.h"
 #include "octavue1.h"
 #include "page_display.h"
+#include "print_command.h"
 #include "resources.h"
 #include "ui_octavue22.h"
 
@@ -105,7 +106,7 @@ void TForm2::ToolButton3Click() {
 }
 
 void TForm2::ToolButton6Click() {
-    guarded([] { /* the print-out of the page */ });
+    guarded([this] { printShownPage(*ui->Memo1, *ui->Memo2); });
 }
 
 void TForm2::done(int result) {
