@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace octavue {
@@ -13,6 +16,18 @@ inline constexpr std::uint32_t Rle4 = 2;
 inline constexpr std::uint32_t BitFields = 3;
 } // namespace bmp_compression
 
+// Leaves new pixels uninitialised: the decoder writes every one of them, and a large picture
+// would otherwise be written twice.
+template <typename T> struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U> struct rebind { using other = UninitialisedAllocator<U>; };
+    template <typename U> void construct(U* at) { ::new (static_cast<void*>(at)) U; }
+    template <typename U, typename... Args> void construct(U* at, Args&&... args) {
+        std::allocator_traits<std::allocator<T>>::construct(*this, at, std::forward<Args>(args)...);
+    }
+};
+
+using Pixels = std::vector<std::uint32_t, UninitialisedAllocator<std::uint32_t>>;
+
 // A decoded picture with the depth data of its file's header. Pixels are 0xFFRRGGBB, top row
 // first, `width` to a row: the layout of QImage::Format_RGB32, so the window can show them as
 // they are. An empty file gives the default: no pixels, 0 × 0, bit count 0.
@@ -23,7 +38,7 @@ struct Bitmap {
     std::uint32_t compression = bmp_compression::None;
     // The green mask of a bit-field picture; 0 for the others.
     std::uint32_t greenMask = 0;
-    std::vector<std::uint32_t> pixels;
+    Pixels pixels;
 
     std::uint32_t pixel(std::int32_t x, std::int32_t y) const {
         return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];

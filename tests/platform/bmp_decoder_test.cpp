@@ -12,7 +12,6 @@ namespace {
 
 using testing::BmpWriter;
 using testing::paddedRow;
-using Pixels = std::vector<std::uint32_t>;
 
 constexpr std::uint32_t Black = 0xFF000000, White = 0xFFFFFFFF, Red = 0xFFFF0000,
                         Green = 0xFF00FF00, Blue = 0xFF0000FF;

@@ -32,7 +32,7 @@ TEST(BmpFile, ReadsAndDecodes) {
     const std::string path = dir.write("a.bmp", BmpWriter().pixels({1, 2, 3, 0}).bytes());
     const Bitmap bitmap = readBmpFile(path);
     EXPECT_EQ(bitmap.width, 1);
-    EXPECT_EQ(bitmap.pixels, std::vector<std::uint32_t>{0xFF030201});
+    EXPECT_EQ(bitmap.pixels, Pixels{0xFF030201});
 }
 
 TEST(BmpFile, EmptyFileIsAnEmptyPicture) {
@@ -70,8 +70,7 @@ TEST(BmpFile, BytesPastThePictureChangeNothing) {
     TempDir dir;
     const Bitmap read = readBmpFile(dir.write("tail.bmp", bytes));
     EXPECT_EQ(read.pixels, decodeBmp(bytes).pixels);
-    EXPECT_EQ(read.pixels,
-              (std::vector<std::uint32_t>{0xFF00FF00, 0xFFFF0000, 0xFFFF0000, 0xFF00FF00}));
+    EXPECT_EQ(read.pixels, (Pixels{0xFF00FF00, 0xFFFF0000, 0xFFFF0000, 0xFF00FF00}));
 }
 
 // Every file of the corpus reads from disk as it decodes from memory, refusals included.
@@ -82,7 +81,7 @@ TEST(BmpFile, CorpusReadsAsItDecodes) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         std::string fromMemory = "decoded", fromFile = "decoded";
-        std::vector<std::uint32_t> memoryPixels, filePixels;
+        Pixels memoryPixels, filePixels;
         try {
             memoryPixels = decodeBmp(bytes).pixels;
         } catch (const AppError& error) {
