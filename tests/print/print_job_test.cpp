@@ -53,6 +53,7 @@ class PrintJobTest : public QObject {
     void noDefaultPrinterPrintsNothing();
     void printsThePageShownOnceForEachClick();
     void controlCharactersReachThePrinterWithAllShown();
+    void pageMoveWhileSpoolingLeavesTheJobAlone();
     void cleanupTestCase();
 
   private:
@@ -182,6 +183,24 @@ void PrintJobTest::controlCharactersReachThePrinterWithAllShown() {
     QVERIFY(hasNumberedLine(pages[2], 20, QStringLiteral("10-11-12-13-")));
     if (const QByteArray keep = qgetenv("OCTAVUE_KEEP_PRINT"); !keep.isEmpty())
         QFile::copy(pdf, QString::fromLocal8Bit(keep));
+}
+
+// The print-out is laid out whole before it is handed to CUPS: a page move given meanwhile is
+// carried out at once and does not reach the job.
+void PrintJobTest::pageMoveWhileSpoolingLeavesTheJobAlone() {
+    const int before = int(cups_->keptJobs().size());
+    QString headingAfter;
+    inViewer(file1300_, 2, [&] {
+        QTimer::singleShot(0, this, [this] { button("ToolButton4")->click(); });
+        print();
+        headingAfter = QString::fromStdString(std::string(windows_->Form2.panes().Memo1.line(1)));
+    });
+    QVERIFY(boxes_.isEmpty());
+    QCOMPARE(headingAfter, QStringLiteral("Affichage des octets 0 à 512"));
+    QVERIFY(cups_->waitForJobs(before + 1, 20s));
+    const QString text = pdfText(cups_->keptJobs().last().pdfPath);
+    QVERIFY2(text.contains(QStringLiteral("Affichage des octets 1024 à 1300")), qPrintable(text));
+    QVERIFY(hasNumberedLine(text, 20, QStringLiteral("10-11-12-13-")));
 }
 
 } // namespace octavue
