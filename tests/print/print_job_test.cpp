@@ -54,6 +54,7 @@ class PrintJobTest : public QObject {
     void printsThePageShownOnceForEachClick();
     void controlCharactersReachThePrinterWithAllShown();
     void pageMoveWhileSpoolingLeavesTheJobAlone();
+    void fileNameWiderThanThePageContinuesOnTheNextLine();
     void cleanupTestCase();
 
   private:
@@ -201,6 +202,26 @@ void PrintJobTest::pageMoveWhileSpoolingLeavesTheJobAlone() {
     const QString text = pdfText(cups_->keptJobs().last().pdfPath);
     QVERIFY2(text.contains(QStringLiteral("Affichage des octets 1024 à 1300")), qPrintable(text));
     QVERIFY(hasNumberedLine(text, 20, QStringLiteral("10-11-12-13-")));
+}
+
+void PrintJobTest::fileNameWiderThanThePageContinuesOnTheNextLine() {
+    const QString name = QStringLiteral("abcdefghij").repeated(20) + QStringLiteral(".bin");
+    QFile file(files_.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(20, 'A')) == 20);
+    file.close();
+    const int before = int(cups_->keptJobs().size());
+    inViewer(file.fileName(), 0, [this] { print(); });
+    QVERIFY(cups_->waitForJobs(before + 1, 20s));
+
+    const QString text = pdfText(cups_->keptJobs().last().pdfPath);
+    QStringList lines = QString(text).remove(u'\f').split(u'\n');
+    lines.removeAll(QString());
+    QVERIFY2(lines.size() == 5, qPrintable(text));
+    QVERIFY(lines[0].size() > 50 && lines[0].size() < name.size());
+    QCOMPARE(lines[0].trimmed() + lines[1].trimmed(), name);
+    QCOMPARE(lines[2].trimmed(), QStringLiteral("20 octets"));
+    QVERIFY(hasNumberedLine(lines[3], 3, QStringLiteral("41-41-")));
+    QVERIFY(hasNumberedLine(lines[4], 4, QStringLiteral("41-41-41-41-")));
 }
 
 } // namespace octavue
