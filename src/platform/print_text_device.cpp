@@ -53,16 +53,19 @@ void PrintTextDevice::write(std::string_view utf8) {
     // The control characters are ASCII, so they never occur inside a UTF-8 sequence.
     for (const char c : utf8) {
         switch (c) {
+        case CarriageReturn:
+            break;
         case Tab:
-            flush(), tab();
+            flush();
+            tab();
             break;
         case LineFeed:
-            flush(), lineFeed();
+            flush();
+            lineFeed();
             break;
         case FormFeed:
-            flush(), formFeed();
-            break;
-        case CarriageReturn:
+            flush();
+            formFeed();
             break;
         default:
             pending_ += c;
