@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QThread>
 #include <csignal>
 #include <sys/prctl.h>
@@ -72,6 +73,14 @@ constexpr const char* Ppd = R"ppd(*PPD-Adobe: "4.3"
 *DefaultResolution: 300dpi
 )ppd";
 
+// cupsd and lpadmin live in the system folders, which a user's PATH may lack.
+QString adminProgram(const QString& name) {
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? QStandardPaths::findExecutable(
+                                 name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
+                           : found;
+}
+
 } // namespace
 
 CupsScheduler::CupsScheduler() : dir_(QDir::tempPath() + QStringLiteral("/octavue-cups-XXXXXX")) {
@@ -80,7 +89,7 @@ CupsScheduler::CupsScheduler() : dir_(QDir::tempPath() + QStringLiteral("/octavu
         return;
     }
     if (writeFiles() && start()) {
-        run(QStringLiteral("lpadmin"),
+        run(adminProgram(QStringLiteral("lpadmin")),
             {QStringLiteral("-p"), Queue, QStringLiteral("-E"), QStringLiteral("-v"),
              QStringLiteral("keep:") + path("jobs"), QStringLiteral("-P"), path("octavue.ppd")});
     }
@@ -146,7 +155,7 @@ bool CupsScheduler::start() {
     cupsd_.setStandardOutputFile(path("log/cupsd.out"));
     // The scheduler dies with the test, even when the test crashes.
     cupsd_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    cupsd_.start(QStringLiteral("cupsd"),
+    cupsd_.start(adminProgram(QStringLiteral("cupsd")),
                  {QStringLiteral("-f"), QStringLiteral("-c"), path("conf/cupsd.conf"),
                   QStringLiteral("-s"), path("conf/cups-files.conf")});
     if (!cupsd_.waitForStarted(10000)) {
@@ -182,7 +191,7 @@ bool CupsScheduler::run(const QString& program, const QStringList& arguments) {
 }
 
 bool CupsScheduler::setDefaultQueue() {
-    return run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), Queue});
+    return run(adminProgram(QStringLiteral("lpadmin")), {QStringLiteral("-d"), Queue});
 }
 
 QList<KeptJob> CupsScheduler::keptJobs() const {
