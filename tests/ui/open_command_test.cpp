@@ -1,0 +1,275 @@
+// The open command through the real file dialog: what the viewer shows, the caption, the
+// button states after each page move, the options between openings, and every way it stops.
+
+#include "application_windows.h"
+#include "char_pane.h"
+#include "temp_dir.h"
+#include "window_driver.h"
+
+#include <QRadioButton>
+#include <QToolButton>
+#include <sys/stat.h>
+
+using namespace octavue;
+using namespace octavue::testing;
+
+namespace {
+
+std::vector<std::string> linesOf(const TextList& list) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < list.lineCount(); ++i) lines.emplace_back(list.line(i));
+    return lines;
+}
+
+QToolButton* button(TForm2& viewer, const char* name) {
+    return viewer.findChild<QToolButton*>(name);
+}
+
+// The enabled states of "Précédents" and "Suivants".
+std::pair<bool, bool> pageButtons(TForm2& viewer) {
+    return {button(viewer, "ToolButton1")->isEnabled(), button(viewer, "ToolButton2")->isEnabled()};
+}
+
+} // namespace
+
+class OpenCommandTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void overviewRoadThroughA1300ByteFile();
+    void emptyFileHasOnePageAndNoPageButtons();
+    void optionsAreReadAtEachOpeningAndTheDialogStartsOnThePreviousPath();
+    void cancelChangesNothing();
+    void nameThatDoesNotExistFailsAfterClearingThePanes();
+    void directoryAndFifoAreRefused();
+    void mixedCaseBmpNameIsOnlyDumped();
+    void quitClosesTheMainWindow();
+
+  private:
+    TempDir folder;
+};
+
+void OpenCommandTest::overviewRoadThroughA1300ByteFile() {
+    ApplicationWindows windows;
+    windows.Form1.show();
+    const std::string path = folder.write("road.bin", countingBytes(1300));
+
+    struct Seen {
+        std::vector<std::string> memo1, memo2;
+        QString caption;
+        std::pair<bool, bool> buttons;
+        int pixelSize = 0;
+    };
+    std::vector<Seen> seen;
+    chooseInOpenDialog(QString::fromStdString(path));
+    whenModal<TForm2>(
+        [&](TForm2& viewer) {
+            PagePanes panes = viewer.panes();
+            auto& canvas = dynamic_cast<CharPane&>(panes.Image1);
+            const auto record = [&] {
+                seen.push_back({linesOf(panes.Memo1), linesOf(panes.Memo2), viewer.windowTitle(),
+                                pageButtons(viewer), canvas.charFont().pixelSize()});
+            };
+            record();
+            button(viewer, "ToolButton2")->click(); // Suivants
+            record();
+            button(viewer, "ToolButton2")->click();
+            record();
+            button(viewer, "ToolButton1")->click(); // Précédents
+            record();
+            button(viewer, "ToolButton3")->click(); // Fermer
+        },
+        "viewer");
+    windows.Form1.Nouveaufichier1Click();
+
+    QCOMPARE(seen.size(), 4u);
+    const QString caption = QString::fromStdString(path) + " 1300  octets";
+    for (const Seen& page : seen) QCOMPARE(page.caption, caption); // paging keeps the caption
+
+    // First page: name, heading, rule, 32 lines of 16 codes and an empty line.
+    QCOMPARE(seen[0].memo1.size(), 36u);
+    QCOMPARE(seen[0].memo1[0], "road.bin");
+    QCOMPARE(seen[0].memo1[1], "Affichage des 512 premiers octets");
+    QCOMPARE(seen[0].memo1[2], "---------------");
+    QCOMPARE(seen[0].memo1[3], "00-01-02-03-04-05-06-07-08-09-0A-0B-0C-0D-0E-0F-");
+    QCOMPARE(seen[0].memo1[35], "");
+    QCOMPARE(seen[0].memo2.size(), 36u);
+    QCOMPARE(seen[0].memo2[0], "road.bin");
+    QCOMPARE(seen[0].memo2[3], std::string(32, ' ')); // bytes 0 to 15 hidden as controls
+    QCOMPARE(seen[0].memo2[5], "  ! \" # $ % & ' ( ) * + , - . / ");
+    QCOMPARE(seen[0].buttons, std::make_pair(false, true));
+    QCOMPARE(seen[0].pixelSize, 15); // 11 points at 96 DPI
+
+    QCOMPARE(seen[1].memo1[1], "Affichage des octets 512 à 1024");
+    QCOMPARE(seen[1].memo1.size(), 36u);
+    QCOMPARE(seen[1].buttons, std::make_pair(true, true));
+    QCOMPARE(seen[1].pixelSize, 13); // 10 points
+
+    QCOMPARE(seen[2].memo1[1], "Affichage des octets 1024 à 1300");
+    QCOMPARE(seen[2].memo1.size(), 21u);         // 17 full lines and a line of 4
+    QCOMPARE(seen[2].memo1[20], "10-11-12-13-"); // bytes 1296 to 1299
+    QCOMPARE(seen[2].buttons, std::make_pair(true, false));
+
+    QCOMPARE(seen[3].memo1[1], "Affichage des octets 512 à 1024");
+    QCOMPARE(seen[3].buttons, std::make_pair(true, true));
+
+    QVERIFY(!windows.Form1.FileData); // freed when the viewer closed
+    QCOMPARE(windows.Form1.FileName, path);
+}
+
+void OpenCommandTest::emptyFileHasOnePageAndNoPageButtons() {
+    ApplicationWindows windows;
+    const std::string path = folder.write("empty", {});
+    std::vector<std::string> memo1;
+    std::pair<bool, bool> buttons{true, true};
+    QString caption;
+    chooseInOpenDialog(QString::fromStdString(path));
+    whenModal<TForm2>(
+        [&](TForm2& viewer) {
+            memo1 = linesOf(viewer.panes().Memo1);
+            buttons = pageButtons(viewer);
+            caption = viewer.windowTitle();
+        },
+        "viewer");
+    windows.Form1.Nouveaufichier1Click();
+
+    QCOMPARE(memo1, (std::vector<std::string>{"empty", "0 octets", "---------------", ""}));
+    QCOMPARE(buttons, std::make_pair(false, false));
+    QCOMPARE(caption, QString::fromStdString(path) + " 0  octets");
+}
+
+void OpenCommandTest::optionsAreReadAtEachOpeningAndTheDialogStartsOnThePreviousPath() {
+    ApplicationWindows windows;
+    windows.Form1.show();
+    const std::string path = folder.write("options.bin", {0x4D, 0x5A, 0x90, 0x00, 0x09});
+    const auto openAndRead = [&](QString* startName) {
+        std::pair<std::string, std::string> line;
+        chooseInOpenDialog(QString::fromStdString(path), startName);
+        whenModal<TForm2>(
+            [&](TForm2& viewer) {
+                line = {std::string(viewer.panes().Memo1.line(3)),
+                        std::string(viewer.panes().Memo2.line(3))};
+            },
+            "viewer");
+        windows.Form1.Nouveaufichier1Click();
+        return line;
+    };
+
+    QString firstStart, secondStart;
+    const auto hexHidden = openAndRead(&firstStart);
+    QCOMPARE(hexHidden.first, "4D-5A-90-00-09-");
+    QCOMPARE(hexHidden.second, "M Z \x90     ");
+    QVERIFY(firstStart.isEmpty());
+
+    windows.Form1.findChild<QRadioButton*>("RadioGroup1Item1")->click(); // Décimal
+    windows.Form1.findChild<QRadioButton*>("RadioGroup2Item1")->click(); // tous
+    const auto decimalAll = openAndRead(&secondStart);
+    QCOMPARE(decimalAll.first, "77-90-144-0-9-");
+    QCOMPARE(decimalAll.second, "M Z \x90   \t ");
+    QCOMPARE(QFileInfo(secondStart).fileName(), "options.bin");
+}
+
+void OpenCommandTest::cancelChangesNothing() {
+    ApplicationWindows windows;
+    const std::string path = folder.write("kept.bin", countingBytes(40));
+    chooseInOpenDialog(QString::fromStdString(path));
+    whenModal<TForm2>([](TForm2&) {}, "viewer");
+    windows.Form1.Nouveaufichier1Click();
+    const auto memo1Before = linesOf(windows.Form2.panes().Memo1);
+    const QImage surfaceBefore =
+        dynamic_cast<CharPane&>(windows.Form2.panes().Image1).surface().copy();
+
+    cancelOpenDialog();
+    windows.Form1.Nouveaufichier1Click();
+
+    QCOMPARE(windows.Form1.FileName, path);
+    QCOMPARE(linesOf(windows.Form2.panes().Memo1), memo1Before);
+    QCOMPARE(dynamic_cast<CharPane&>(windows.Form2.panes().Image1).surface(), surfaceBefore);
+    QVERIFY(!windows.Form2.isVisible());
+}
+
+void OpenCommandTest::nameThatDoesNotExistFailsAfterClearingThePanes() {
+    ApplicationWindows windows;
+    const std::string earlier = folder.write("earlier.bin", countingBytes(40));
+    chooseInOpenDialog(QString::fromStdString(earlier));
+    whenModal<TForm2>([](TForm2&) {}, "viewer");
+    windows.Form1.Nouveaufichier1Click();
+
+    const std::string missing = (folder.path() / "missing.txt").string();
+    ErrorBox box;
+    bool viewerShown = false;
+    chooseInOpenDialog(QString::fromStdString(missing));
+    acceptErrorBox(box);
+    QObject::connect(&windows.Form2, &QDialog::finished, [&] { viewerShown = true; });
+    windows.Form1.Nouveaufichier1Click();
+
+    QVERIFY(box.shown);
+    QCOMPARE(box.text, "Impossible d'ouvrir le fichier " + QString::fromStdString(missing) + ".");
+    QCOMPARE(box.caption, QCoreApplication::applicationName());
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, 1);
+    QVERIFY(!viewerShown);
+    QCOMPARE(windows.Form1.FileName, missing);
+    QCOMPARE(windows.Form2.panes().Memo1.lineCount(), 0);
+    QCOMPARE(windows.Form2.panes().Memo2.lineCount(), 0);
+    QVERIFY(!windows.Form1.FileData);
+}
+
+void OpenCommandTest::directoryAndFifoAreRefused() {
+    const std::string fifo = (folder.path() / "pipe").string();
+    QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string directory = folder.path().string();
+
+    ApplicationWindows windows;
+    for (const std::string& path : {fifo, directory}) {
+        ErrorBox box;
+        // The dialog itself goes into a folder named in it; a program handing it back
+        // anyway must still be refused.
+        whenModal<QFileDialog>(
+            [&](QFileDialog& dialog) {
+                dialog.selectFile(QString::fromStdString(path));
+                dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
+                static_cast<QDialog&>(dialog).done(QDialog::Accepted);
+            },
+            "open dialog");
+        acceptErrorBox(box);
+        windows.Form1.Nouveaufichier1Click();
+        QVERIFY2(box.shown, path.c_str());
+        QCOMPARE(box.text.left(31), "Impossible d'ouvrir le fichier ");
+        QVERIFY(box.text.endsWith('.'));
+    }
+}
+
+void OpenCommandTest::mixedCaseBmpNameIsOnlyDumped() {
+    // A real bitmap, but ".Bmp" is not a bitmap name: no preview is set up.
+    const std::vector<std::uint8_t> bitmap = {
+        'B', 'M', 58,  0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, // file header
+        40,  0,   0,   0, 1, 0, 0, 0, 1, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0,
+        4,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, // info header
+        0,   0,   255, 0};                                                  // one red pixel, padded
+    const std::string path = folder.write("picture.Bmp", bitmap);
+    ApplicationWindows windows;
+    bool previewShown = true;
+    std::string heading;
+    chooseInOpenDialog(QString::fromStdString(path));
+    whenModal<TForm2>(
+        [&](TForm2& viewer) {
+            previewShown = !windows.Form4.isHidden();
+            heading = viewer.panes().Memo1.line(1);
+        },
+        "viewer");
+    windows.Form1.Nouveaufichier1Click();
+    QVERIFY(!previewShown);
+    QCOMPARE(heading, "58 octets");
+}
+
+void OpenCommandTest::quitClosesTheMainWindow() {
+    ApplicationWindows windows;
+    windows.Form1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&windows.Form1));
+    windows.Form1.findChild<QAction*>("Quitter1")->trigger();
+    QVERIFY(!windows.Form1.isVisible());
+}
+
+QTEST_MAIN(OpenCommandTest)
+#include "open_command_test.moc"
