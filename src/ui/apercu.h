@@ -1,23 +1,46 @@
 #pragma once
 
-#include <QWidget>
+#include "apercu_child_window.h"
+
+#include <memory>
 #include <string>
+
+namespace Ui {
+class TForm4;
+}
 
 namespace octavue {
 
-// The preview of a bitmap, shown inside the viewer. For now an empty window that stays hidden.
-class TForm4 : public QWidget {
+// The preview of a bitmap: the picture, its depth, width and height, and "+" and "-" for the
+// fourfold enlargement. Made hidden at start-up; the first ShowPreview places it inside the
+// viewer, where it stays for the rest of the run, shown with the viewer while a bitmap is open.
+class TForm4 : public ChildWindow {
     Q_OBJECT
 
   public:
     // `viewer` is the window the preview is placed in.
     explicit TForm4(QWidget& viewer);
+    ~TForm4() override;
 
-    // Decodes the bitmap `FileName` and sets up the preview inside the viewer.
+    // Decodes the bitmap `FileName` and sets up the preview inside the viewer. A file that does
+    // not decode throws AppError and changes nothing.
     void ShowPreview(const std::string& FileName);
 
+    void FormShow();          // state Normal
+    void SpeedButton1Click(); // "+": the enlargement
+    void SpeedButton2Click(); // "-": back to Normal
+
+    static constexpr int ZoomFactor = 4;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
-    [[maybe_unused]] QWidget* viewer_;
+    void setEnlarged(bool enlarged);
+
+    std::unique_ptr<Ui::TForm4> ui;
+    QWidget* viewer_;
+    bool placed_ = false;
 };
 
 } // namespace octavue
