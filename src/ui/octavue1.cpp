@@ -39,7 +39,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     // The longest item is set a little narrower than the window's font so that it fits its
     // group, whose width is fixed.
     QFont narrower = ui->RadioGroup2Item0->font();
-    narrower.setStretch(84);
+    narrower.setStretch(80);
     ui->RadioGroup2Item0->setFont(narrower);
     resize(width(), menuBar()->sizeHint().height() + ClientHeight);
     connect(ui->Nouveaufichier1, &QAction::triggered, this, &TForm1::Nouveaufichier1Click);
