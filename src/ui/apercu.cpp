@@ -49,6 +49,10 @@ TForm4::TForm4(QWidget& viewer) : ui(std::make_unique<Ui::TForm4>()), viewer_(&v
     resize(DesignSize);
     auto* client = new QWidget;
     ui->setupUi(client);
+    // The texts keep to their designed places only with the font set a little narrower.
+    QFont narrower = client->font();
+    narrower.setStretch(80);
+    client->setFont(narrower);
     for (QLabel* label : client->findChildren<QLabel*>()) label->adjustSize();
     setContents(client);
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &TForm4::SpeedButton1Click);
