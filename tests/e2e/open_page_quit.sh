@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# End to end: runs the built octavue on the X display in DISPLAY and drives it with real input
+# only: Alt+N, a typed path, Enter, "Suivants", "Fermer", Alt+Q. Every wait is bounded.
+# Usage: open_page_quit.sh path/to/octavue
+set -uo pipefail
+program=${1:?usage: open_page_quit.sh path/to/octavue}
+
+fail() {
+  echo "e2e: $*" >&2
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  exit 1
+}
+[ -n "${DISPLAY:-}" ] || fail "no X display: DISPLAY is not set"
+for tool in xdotool import; do command -v $tool >/dev/null || fail "$tool is missing"; done
+
+work=$(mktemp -d)
+# Whatever happens, the program does not outlive the test.
+trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+file="$work/sample.bin"
+head -c 1300 /dev/urandom >"$file"
+
+# Polls `condition` every 0.1 s for at most `seconds`.
+wait_for() { # seconds, condition...
+  local tries=$(($1 * 10))
+  shift
+  for ((i = 0; i < tries; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null; }
+main_window() { visible_windows | head -1 | grep .; }
+other_window() { visible_windows | grep -vx "$main" | head -1 | grep .; }
+viewer_window() { xdotool search --onlyvisible --name "1300  octets\$" 2>/dev/null | head -1 | grep .; }
+snapshot() { import -window "$viewer" "$work/$1.png" 2>/dev/null && md5sum <"$work/$1.png"; }
+
+QT_QPA_PLATFORM=xcb "$program" >"$work/log" 2>&1 &
+pid=$!
+
+wait_for 15 main_window >/dev/null || fail "the main window did not come up"
+main=$(main_window)
+xdotool windowfocus --sync "$main" key alt+n
+
+wait_for 10 other_window >/dev/null || fail "Alt+N did not open the file dialog"
+dialog=$(other_window)
+xdotool windowfocus --sync "$dialog"
+xdotool type --delay 20 "$file"
+xdotool key Return
+# A completion list may take the first Enter; the dialog then needs a second one.
+if ! wait_for 3 viewer_window >/dev/null; then
+  visible_windows | grep -qx "$dialog" && xdotool windowfocus --sync "$dialog" key Return
+fi
+wait_for 10 viewer_window >/dev/null || fail "the viewer did not come up with its caption"
+viewer=$(viewer_window)
+[ "$(xdotool getwindowname "$viewer")" = "$file 1300  octets" ] ||
+  fail "the viewer's caption is '$(xdotool getwindowname "$viewer")'"
+
+# The toolbar's buttons are 93 pixels wide: "Suivants" is the third, "Fermer" the fifth.
+eval "$(xdotool getwindowgeometry --shell "$viewer")"
+before=$(snapshot before)
+xdotool mousemove $((X + 2 * 93 + 46)) $((Y + 16)) click 1
+changed() { [ "$(snapshot after)" != "$before" ]; }
+wait_for 5 changed || fail "\"Suivants\" did not change the page"
+[ "$(xdotool getwindowname "$viewer")" = "$file 1300  octets" ] || fail "paging changed the caption"
+
+xdotool mousemove $((X + 4 * 93 + 46)) $((Y + 16)) click 1
+viewer_gone() { ! visible_windows | grep -qx "$viewer"; }
+wait_for 10 viewer_gone || fail "\"Fermer\" did not close the viewer"
+
+xdotool windowfocus --sync "$main" key alt+q
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+wait_for 10 ended || fail "Alt+Q did not end the program"
+wait "$pid"
+status=$?
+pid=
+[ "$status" -eq 0 ] || { cat "$work/log" >&2; fail "octavue ended with status $status"; }
+echo "e2e: opened, paged, closed and quit"
