@@ -164,7 +164,8 @@ BmpLayout parseBmpLayout(std::span<const std::uint8_t> head, std::int64_t fileSi
                                      : (indexed ? std::int64_t(1) << header.bitCount : 0);
     const std::int64_t tableEnd = headersEnd + entries * (header.core ? 3 : 4);
     if (fileSize < tableEnd) readError();
-    readPalette(layout, header, &head[headersEnd], entries);
+    // A pointer, not head[headersEnd]: an empty table may begin at the very end of the file.
+    readPalette(layout, header, head.data() + headersEnd, entries);
 
     const std::int64_t height =
         header.storedHeight < 0 ? -header.storedHeight : header.storedHeight;
