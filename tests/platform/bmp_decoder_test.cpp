@@ -230,6 +230,19 @@ TEST(BmpDecoder, GreenMaskIsKeptForBitFieldsOnly) {
     EXPECT_EQ(decodeBmp(file.header(124).compression(0).bytes()).greenMask, 0u);
 }
 
+// A stored height of -50: rows top first, and the height reported is 50.
+TEST(BmpDecoder, TopDownHeightMinus50) {
+    std::vector<std::uint8_t> rows;
+    for (int row = 0; row < 50; ++row) {
+        const auto padded = paddedRow({std::uint8_t(row), 0, 0});
+        rows.insert(rows.end(), padded.begin(), padded.end());
+    }
+    const Bitmap bitmap = decodeBmp(BmpWriter().size(1, -50).pixels(rows).bytes());
+    EXPECT_EQ(bitmap.height, 50);
+    EXPECT_EQ(bitmap.pixel(0, 0), Black | 0u);
+    EXPECT_EQ(bitmap.pixel(0, 49), Black | 49u);
+}
+
 // 16384 × 16384 is the largest picture; the file has no pixel data, so all are black.
 TEST(BmpDecoder, LargestPictureDecodes) {
     const BmpWriter file =
