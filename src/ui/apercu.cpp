@@ -44,6 +44,7 @@ QImage whiteSurface(QSize size) {
 } // namespace
 
 TForm4::TForm4(QWidget& viewer) : ui(std::make_unique<Ui::TForm4>()), viewer_(&viewer) {
+    setObjectName(QStringLiteral("TForm4"));
     setWindowTitle(QStringLiteral("Aperçu"));
     setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
     resize(DesignSize);
