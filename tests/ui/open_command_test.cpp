@@ -30,6 +30,13 @@ std::pair<bool, bool> pageButtons(TForm2& viewer) {
     return {button(viewer, "ToolButton1")->isEnabled(), button(viewer, "ToolButton2")->isEnabled()};
 }
 
+// A whole 1 x 1 bitmap of 24 bits: one red pixel.
+const std::vector<std::uint8_t> OnePixelBitmap = {
+    'B', 'M', 58,  0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                                // file header
+    40,  0,   0,   0, 1, 0, 0, 0, 1, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, // info header
+    0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0,                         //
+    0,   0,   255, 0};                                                              // pixel, padded
+
 } // namespace
 
 class OpenCommandTest : public QObject {
@@ -43,6 +50,7 @@ class OpenCommandTest : public QObject {
     void nameThatDoesNotExistFailsAfterClearingThePanes();
     void directoryAndFifoAreRefused();
     void mixedCaseBmpNameIsOnlyDumped();
+    void failedLoadClosesThePreviewSetUpForIt();
     void quitClosesTheMainWindow();
 
   private:
@@ -242,11 +250,7 @@ void OpenCommandTest::directoryAndFifoAreRefused() {
 
 void OpenCommandTest::mixedCaseBmpNameIsOnlyDumped() {
     // A real bitmap, but ".Bmp" is not a bitmap name: no preview is set up.
-    const std::vector<std::uint8_t> bitmap = {
-        'B', 'M', 58,  0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, // file header
-        40,  0,   0,   0, 1, 0, 0, 0, 1, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0,
-        4,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, // info header
-        0,   0,   255, 0};                                                  // one red pixel, padded
+    const auto& bitmap = OnePixelBitmap;
     const std::string path = folder.write("picture.Bmp", bitmap);
     ApplicationWindows windows;
     bool previewShown = true;
@@ -261,6 +265,23 @@ void OpenCommandTest::mixedCaseBmpNameIsOnlyDumped() {
     windows.Form1.Nouveaufichier1Click();
     QVERIFY(!previewShown);
     QCOMPARE(heading, "58 octets");
+}
+
+void OpenCommandTest::failedLoadClosesThePreviewSetUpForIt() {
+    // A bitmap that decodes, in a file too large to load: the preview is set up, then the
+    // load fails before any allocation.
+    const std::string path = folder.write("huge.bmp", OnePixelBitmap);
+    std::filesystem::resize_file(path, (std::uintmax_t(1) << 31) + 10); // sparse: no disk used
+    ApplicationWindows windows;
+    ErrorBox box;
+    chooseInOpenDialog(QString::fromStdString(path));
+    acceptErrorBox(box);
+    windows.Form1.Nouveaufichier1Click();
+    std::filesystem::remove(path);
+
+    QCOMPARE(box.text, "Plus de mémoire lors de l'expansion du flux mémoire.");
+    QVERIFY(windows.Form4.isHidden()); // it does not come into view at a later opening
+    QVERIFY(!windows.Form1.FileData);
 }
 
 void OpenCommandTest::quitClosesTheMainWindow() {
