@@ -73,12 +73,14 @@ int TForm2::exec() {
 }
 
 void TForm2::ShowPage() {
+    if (!main_.FileData) return;
     PagePanes panes = this->panes();
     octavue::ShowPage(panes, main_.FileName, *main_.FileData, Pages.PageBytes,
                       main_.displayOptions());
 }
 
 void TForm2::movePage(PageMove move) {
+    if (!main_.FileData) return; // only while a file is shown
     PageButtons buttons = pageButtons();
     move(*main_.FileData, Pages, buttons);
     setPageButtons(buttons);
