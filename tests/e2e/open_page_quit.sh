@@ -7,6 +7,7 @@ program=${1:?usage: open_page_quit.sh path/to/octavue}
 
 fail() {
   echo "e2e: $*" >&2
+  [ -s "${work:-}/log" ] && sed 's/^/octavue: /' "$work/log" >&2
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
   exit 1
 }
@@ -35,10 +36,20 @@ other_window() { visible_windows | grep -vx "$main" | head -1 | grep .; }
 viewer_window() { xdotool search --onlyvisible --name "1300  octets\$" 2>/dev/null | head -1 | grep .; }
 snapshot() { import -window "$viewer" "$work/$1.png" 2>/dev/null && md5sum <"$work/$1.png"; }
 
-QT_QPA_PLATFORM=xcb "$program" >"$work/log" 2>&1 &
-pid=$!
-
-wait_for 15 main_window >/dev/null || fail "the main window did not come up"
+# An X server that has just lost its last client resets and refuses connections meanwhile:
+# a program that could not reach the display is started again.
+up_or_ended() { main_window >/dev/null || ! kill -0 "$pid" 2>/dev/null; }
+for attempt in 1 2 3; do
+  QT_QPA_PLATFORM=xcb "$program" >"$work/log" 2>&1 &
+  pid=$!
+  wait_for 15 up_or_ended
+  main_window >/dev/null && break
+  kill -0 "$pid" 2>/dev/null && fail "the main window did not come up"
+  wait "$pid"
+  pid=
+  [ "$attempt" -eq 3 ] && fail "octavue could not start"
+  sleep 1
+done
 main=$(main_window)
 
 # Without a window manager the program may get a key before it has taken in that its window
@@ -84,5 +95,5 @@ press_until alt+q 3 ended || fail "Alt+Q did not end the program"
 wait "$pid"
 status=$?
 pid=
-[ "$status" -eq 0 ] || { cat "$work/log" >&2; fail "octavue ended with status $status"; }
+[ "$status" -eq 0 ] || fail "octavue ended with status $status"
 echo "e2e: opened, paged, closed and quit"
