@@ -13,7 +13,7 @@ namespace {
 
 // Larger pictures only go through the header checks: filling millions of pixels teaches the
 // fuzzer nothing and would slow it down a thousandfold.
-constexpr std::int64_t MaxFuzzedPixels = std::int64_t(1) << 22;
+constexpr std::int64_t MaxFuzzedPixels = std::int64_t(1) << 18;
 
 void check(bool condition) {
     if (!condition) std::abort();

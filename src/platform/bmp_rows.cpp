@@ -3,6 +3,7 @@
 #include "bmp_channel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -27,7 +28,18 @@ void decodeIndexed(const BmpLayout& layout, const std::uint8_t* row, std::uint32
 }
 
 void decodeBgr(std::int32_t width, const std::uint8_t* row, std::uint32_t* out) {
-    for (std::int32_t x = 0; x < width; ++x, row += 3)
+    std::int32_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // One 4-byte load a pixel: blue, green, red and the next pixel's first byte, which
+        // the opaque alpha then covers. The last pixel would load past the row, so it is left
+        // to the loop below.
+        for (; x + 1 < width; ++x, row += 3) {
+            std::uint32_t bgrx;
+            std::memcpy(&bgrx, row, 4);
+            out[x] = Opaque | bgrx;
+        }
+    }
+    for (; x < width; ++x, row += 3)
         out[x] = Opaque | std::uint32_t(row[2]) << 16 | std::uint32_t(row[1]) << 8 | row[0];
 }
 
