@@ -43,5 +43,5 @@ if grep -q '^E:' "$work/lintian.txt"; then exit 1; fi
 
 step "smoke test of the installed binary"
 dpkg-deb -x "$deb" "$work/root"
-bash "$source_dir/tests/e2e/smoke.sh" "$work/root/usr/bin/octavue"
+bash "$source_dir/tests/e2e/open_page_quit.sh" "$work/root/usr/bin/octavue"
 echo "package checks passed"
