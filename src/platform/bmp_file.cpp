@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -24,6 +25,9 @@ Bitmap readBmpFile(const std::string& path) {
         throw AppError(messages::StreamReadError);
     const std::int64_t used =
         parseBmpLayout(std::span(head.data(), std::size_t(headBytes)), size).bytesUsed;
+    // Only a hostile file needs more than 2 GiB read for one picture (far-off pixel offset,
+    // huge RLE size); the program holds no larger file anyway.
+    if (used > std::numeric_limits<std::int32_t>::max()) throw AppError(messages::BadBitmap);
 
     std::unique_ptr<std::uint8_t[]> bytes;
     try {

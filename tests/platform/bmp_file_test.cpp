@@ -73,6 +73,18 @@ TEST(BmpFile, BytesPastThePictureChangeNothing) {
     EXPECT_EQ(read.pixels, (Pixels{0xFF00FF00, 0xFFFF0000, 0xFFFF0000, 0xFF00FF00}));
 }
 
+// A sparse file of 5 GiB whose pixel offset points 4 GiB in: refused before anything large is
+// read or allocated.
+TEST(BmpFile, PictureFarIntoAHugeFileIsRefused) {
+    std::vector<std::uint8_t> bytes = BmpWriter().bytes();
+    const std::uint8_t offset[] = {0x00, 0xFF, 0xFF, 0xFF}; // 0xFFFFFF00
+    std::copy(std::begin(offset), std::end(offset), bytes.begin() + 10);
+    TempDir dir;
+    const std::string path = dir.write("far.bmp", bytes);
+    std::filesystem::resize_file(path, std::uintmax_t(5) << 30);
+    EXPECT_EQ(messageOf(path), messages::BadBitmap);
+}
+
 // Every file of the corpus reads from disk as it decodes from memory, refusals included.
 TEST(BmpFile, CorpusReadsAsItDecodes) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(OCTAVUE_BMPSUITE)) {
