@@ -37,7 +37,13 @@ class MemoryStream {
     std::span<const std::uint8_t> bytes() const { return {data_.get(), std::size_t(size_)}; }
 
   private:
-    std::unique_ptr<std::uint8_t[]> data_;
+    struct FreeBlock {
+        void operator()(std::uint8_t* block) const;
+    };
+    using Block = std::unique_ptr<std::uint8_t[], FreeBlock>;
+    static Block allocateBlock(std::size_t size);
+
+    Block data_;
     std::int32_t size_ = 0;
     std::int32_t position_ = 0;
 };

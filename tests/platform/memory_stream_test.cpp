@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -23,6 +24,13 @@ std::string loadError(const std::string& path) {
         return error.what();
     }
     return "";
+}
+
+[[noreturn]] void loadWithAddressSpaceOf(rlim_t bytes, const std::string& path) {
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_AS, &limit);
+    std::fputs(loadError(path).c_str(), stderr);
+    std::exit(0);
 }
 
 TEST(MemoryStream, LoadsEveryByteAndReadsToTheEnd) {
@@ -105,6 +113,20 @@ TEST(MemoryStream, RefusesAFileOver2GiBBeforeAllocating) {
     std::ofstream{path}.close();
     std::filesystem::resize_file(path, 2147483648ull); // sparse: takes no disk
     EXPECT_EQ(loadError(path), "Plus de mémoire lors de l'expansion du flux mémoire");
+}
+
+TEST(MemoryStream, ReportsABlockThatCannotBeHad) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+    TempDir dir;
+    const std::string path = (dir.path() / "big").string();
+    std::ofstream{path}.close();
+    std::filesystem::resize_file(path, 512u << 20);
+    // In a child whose address space is too small for the block.
+    EXPECT_EXIT(loadWithAddressSpaceOf(256u << 20, path), ::testing::ExitedWithCode(0),
+                "Plus de mémoire lors de l'expansion du flux mémoire");
+#endif
 }
 
 TEST(MemoryStream, ReportsAFileThatReadsShort) {
