@@ -22,14 +22,18 @@ std::vector<std::uint8_t> join(std::initializer_list<std::vector<std::uint8_t>> 
     return out;
 }
 
-// A palette whose entry i is grey level 16 × i, so an index reads back from its colour.
+// A palette whose entries all differ (0x101010 × i, kept to 24 bits), so an index reads back
+// from its colour.
+std::uint32_t entry(int index) {
+    return 0x101010u * std::uint32_t(index) & 0xFFFFFF;
+}
 std::vector<std::uint32_t> greys(int count) {
     std::vector<std::uint32_t> out;
-    for (int i = 0; i < count; ++i) out.push_back(0x101010u * std::uint32_t(i));
+    for (int i = 0; i < count; ++i) out.push_back(entry(i));
     return out;
 }
 std::uint32_t grey(int index) {
-    return Black | 0x101010u * std::uint32_t(index);
+    return Black | entry(index);
 }
 
 struct PixelCase {
@@ -239,8 +243,8 @@ TEST(BmpDecoder, TopDownHeightMinus50) {
     }
     const Bitmap bitmap = decodeBmp(BmpWriter().size(1, -50).pixels(rows).bytes());
     EXPECT_EQ(bitmap.height, 50);
-    EXPECT_EQ(bitmap.pixel(0, 0), Black | 0u);
-    EXPECT_EQ(bitmap.pixel(0, 49), Black | 49u);
+    EXPECT_EQ(bitmap.pixel(0, 0), Black);
+    EXPECT_EQ(bitmap.pixel(0, 49), Black | 49); // blue 49
 }
 
 // 16384 × 16384 is the largest picture; the file has no pixel data, so all are black.
