@@ -27,8 +27,9 @@ CharPane::CharPane(QWidget* parent) : QWidget(parent) {
 void CharPane::setFont(std::string_view name, int points) {
     font_ = QFont(faceFor(name));
     font_.setStyleHint(QFont::TypeWriter);
-    // The character height in pixels, from the screen's vertical resolution.
-    font_.setPixelSize(int(std::lround(points * logicalDpiY() / 72.0)));
+    // The character height in device pixels, from the screen's vertical resolution: a screen
+    // scaled by 2 has twice the logical resolution in dots per inch.
+    font_.setPixelSize(int(std::lround(points * logicalDpiY() * scale() / 72.0)));
 }
 
 void CharPane::setBrush(Rgb colour) {
@@ -37,16 +38,27 @@ void CharPane::setBrush(Rgb colour) {
 
 bool CharPane::makeSurface() {
     if (surface_.isNull() && !size().isEmpty()) {
-        surface_ = QImage(size(), QImage::Format_RGB32);
+        surfaceScale_ = devicePixelRatioF();
+        surface_ = QImage(onSurface(rect()).size(), QImage::Format_RGB32);
         surface_.fill(Qt::white);
     }
     return !surface_.isNull();
 }
 
+QRect CharPane::onSurface(const QRect& area) const {
+    const qreal s = scale();
+    return QRectF(area.x() * s, area.y() * s, area.width() * s, area.height() * s).toAlignedRect();
+}
+
+QRect CharPane::onPane(const QRect& area) const {
+    const qreal s = scale();
+    return QRectF(area.x() / s, area.y() / s, area.width() / s, area.height() / s).toAlignedRect();
+}
+
 void CharPane::fillRect(int left, int top, int right, int bottom) {
     if (!makeSurface()) return;
     const QRect area(QPoint(left, top), QPoint(right - 1, bottom - 1));
-    QPainter(&surface_).fillRect(area, brush_);
+    QPainter(&surface_).fillRect(onSurface(area), brush_);
     update(area);
 }
 
@@ -65,27 +77,30 @@ void CharPane::drawCells(int x, int y, const std::u32string& characters) {
     if (characters.empty() || !makeSurface()) return;
     const QFontMetrics metrics(font_);
     const int cellWidth = metrics.horizontalAdvance(u'0');
-    const QRect cells(x, y, cellWidth * int(characters.size()), metrics.height());
+    const QPoint origin = onSurface(QRect(x, y, 0, 0)).topLeft();
+    const QRect cells(origin, QSize(cellWidth * int(characters.size()), metrics.height()));
 
     QPainter painter(&surface_);
     painter.fillRect(cells, brush_); // opaque: the cells first, then the characters
     painter.setFont(font_);
     painter.setPen(palette().color(QPalette::WindowText));
-    int left = x;
+    int left = origin.x();
     for (const char32_t character : characters) {
         if (character > u' ')
-            painter.drawText(left, y + metrics.ascent(), QString::fromUcs4(&character, 1));
+            painter.drawText(left, origin.y() + metrics.ascent(), QString::fromUcs4(&character, 1));
         left += cellWidth;
     }
-    update(cells);
+    update(onPane(cells));
 }
 
 void CharPane::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QRect drawn = event->rect() & surface_.rect();
-    if (!drawn.isEmpty()) painter.drawImage(drawn, surface_, drawn);
+    const QRect surfaceArea = onPane(surface_.rect());
+    // Device pixel for device pixel: one pane pixel takes scale() surface pixels each way.
+    const QRect drawn = event->rect() & surfaceArea;
+    if (!drawn.isEmpty()) painter.drawImage(drawn, surface_, onSurface(drawn));
     // Beyond the surface the pane shows its panel's colour.
-    for (const QRect& rest : QRegion(event->rect()) - QRegion(surface_.rect()))
+    for (const QRect& rest : QRegion(event->rect()) - QRegion(surfaceArea))
         painter.fillRect(rest, palette().window());
 }
 
