@@ -38,7 +38,7 @@ dpkg-deb --field "$deb" Package Version Maintainer Depends
 dpkg-deb --field "$deb" Maintainer | grep -q '^octavue project' || { echo "bad maintainer"; exit 1; }
 
 step "lintian (errors fail, warnings listed)"
-lintian --no-tag-display-limit "$deb" | tee "$work/lintian.txt" || true
+lintian --tag-display-limit 0 "$deb" | tee "$work/lintian.txt" || true
 if grep -q '^E:' "$work/lintian.txt"; then exit 1; fi
 
 step "smoke test of the installed binary"
