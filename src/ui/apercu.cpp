@@ -46,6 +46,7 @@ QImage whiteSurface(QSize size) {
 TForm4::TForm4(QWidget& viewer) : ui(std::make_unique<Ui::TForm4>()), viewer_(&viewer) {
     setObjectName(QStringLiteral("TForm4"));
     setWindowTitle(QStringLiteral("Aperçu"));
+    setAccessibleName(windowTitle()); // a child widget: screen readers do not read its title
     setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
     resize(DesignSize);
     auto* client = new QWidget;

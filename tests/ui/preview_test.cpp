@@ -115,7 +115,7 @@ void PreviewTest::comesUpInsideTheViewerWithItsTexts() {
         QCOMPARE(p.image1.size(), QSize(10, 20));
         QCOMPARE(p.image1.picture().pixel(3, 7), gradientAt(3, 7));
         QCOMPARE(p.image1.accessibleName(), QString("Image"));
-        QCOMPARE(p.image2.accessibleName(), QString("Image"));
+        QCOMPARE(p.image2.accessibleName(), QString("Image agrandie"));
         QVERIFY(p.normal());
     });
     QVERIFY(windows.Form4.isHidden()); // "Fermer" closed it with the viewer
