@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
@@ -47,19 +48,30 @@ void resetResidentPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// The baseline: one buffer for the whole run, its pages already in place, the file in the
+// page cache.
+char* readyBuffer() {
+    static const auto buffer = [] {
+        auto block = std::make_unique<char[]>(OneGiB);
+        std::memset(block.get(), 1, OneGiB);
+        return block;
+    }();
+    return buffer.get();
+}
+
 void BM_PlainRead(benchmark::State& state) {
     makeBigFile();
-    auto buffer = std::make_unique_for_overwrite<char[]>(OneGiB);
+    char* buffer = readyBuffer();
     for (auto _ : state) {
         const int fd = ::open(BigFile.c_str(), O_RDONLY);
         std::size_t done = 0;
         while (done < OneGiB) {
-            const ssize_t got = ::read(fd, buffer.get() + done, OneGiB - done);
+            const ssize_t got = ::read(fd, buffer + done, OneGiB - done);
             if (got <= 0) break;
             done += std::size_t(got);
         }
         ::close(fd);
-        benchmark::DoNotOptimize(buffer.get());
+        benchmark::DoNotOptimize(buffer);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * OneGiB));
 }

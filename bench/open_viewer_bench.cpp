@@ -47,7 +47,7 @@ void BM_PlainReadFreshBuffer(benchmark::State& state) {
 }
 
 void BM_PlainReadReadyBuffer(benchmark::State& state) {
-    auto buffer = std::make_unique_for_overwrite<char[]>(OneGiB);
+    auto buffer = std::make_unique<char[]>(OneGiB); // zeroed: its pages are in place
     for (auto _ : state) {
         readWhole(buffer.get());
         benchmark::DoNotOptimize(buffer[OneGiB - 1]);
@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     makeBigFile();
+    readWhole(std::make_unique_for_overwrite<char[]>(OneGiB).get()); // into the page cache
     benchmark::RunSpecifiedBenchmarks();
     std::remove(BigFile.c_str());
     return 0;
