@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -36,6 +37,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     loadResources();
     ui->setupUi(this);
     move(200, 130);
+    // The caption stays empty, so the window bar shows the application's name: so does a
+    // screen reader.
+    setAccessibleName(QGuiApplication::applicationDisplayName());
     // The longest item is set a little narrower than the window's font so that it fits its
     // group, whose width is fixed.
     QFont narrower = ui->RadioGroup2Item0->font();
