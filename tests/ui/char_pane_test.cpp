@@ -53,7 +53,7 @@ void CharPaneTest::characterHeightFollowsTheScreenResolution() {
     QFETCH(int, points);
     QFETCH(int, pixels);
     Pane pane(points);
-    if (pane.pane.logicalDpiY() != 96) QSKIP("the display is not at 96 DPI");
+    if (pane.pane.logicalDpiY() * pane.pane.scale() != 96) QSKIP("the display is not at 96 DPI");
     QCOMPARE(pane.pane.charFont().pixelSize(), pixels);
     QCOMPARE(QFontInfo(pane.pane.charFont()).family(), "DejaVu Sans Mono");
 }

@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -30,8 +31,8 @@ class PrivateXServer {
         if (pipe(ready) != 0) return;
         fcntl(ready[0], F_SETFD, FD_CLOEXEC); // only the writing end is the server's
         const std::string fd = std::to_string(ready[1]), resolution = std::to_string(dpi);
-        pid_ = spawn({"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2560x2048x24", "-dpi",
-                      resolution.c_str(), "-nolisten", "tcp", "-noreset"});
+        pid_ = startServer({"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2560x2048x24",
+                            "-dpi", resolution.c_str(), "-nolisten", "tcp", "-noreset"});
         close(ready[1]);
         const std::optional<std::string> number = readLine(ready[0], std::chrono::seconds(15));
         close(ready[0]);
@@ -59,6 +60,20 @@ class PrivateXServer {
     const std::string& display() const { return display_; }
 
   private:
+    // Starts the server from PATH; it is stopped with the test even when the test is killed.
+    static pid_t startServer(std::vector<const char*> arguments) {
+        arguments.push_back(nullptr);
+        const pid_t test = getpid();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != test) _exit(1); // the test has already ended
+            execvp(arguments[0], const_cast<char* const*>(arguments.data()));
+            _exit(127);
+        }
+        return pid;
+    }
+
     // Starts `arguments` from PATH with the test's output; -1 when it could not.
     static pid_t spawn(std::vector<const char*> arguments) {
         arguments.push_back(nullptr);
