@@ -212,6 +212,10 @@ int main(int argc, char** argv) {
     const int dpi = qEnvironmentVariableIsSet("OCTAVUE_TEST_DPI")
                         ? qEnvironmentVariableIntValue("OCTAVUE_TEST_DPI")
                         : 96;
+    if (pixelsAt(dpi, FirstPagePoints) == 0) {
+        std::fprintf(stderr, "hidpi test: no heights known at %d DPI\n", dpi);
+        return 1;
+    }
     const PrivateXServer server(dpi);
     if (server.display().empty()) {
         std::fprintf(stderr, "hidpi test: no X server of %d DPI could be started\n", dpi);
