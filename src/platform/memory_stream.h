@@ -9,6 +9,12 @@ namespace octavue {
 
 enum class SeekOrigin { Begin, Current, End };
 
+// The block that holds a file's bytes, allocated without being cleared.
+struct FreeFileBlock {
+    void operator()(std::uint8_t* block) const;
+};
+using FileBlock = std::unique_ptr<std::uint8_t[], FreeFileBlock>;
+
 // A whole file held in memory, with a read position. Sizes and positions are 32-bit signed,
 // so a file must be below 2 GiB to load.
 class MemoryStream {
@@ -37,13 +43,7 @@ class MemoryStream {
     std::span<const std::uint8_t> bytes() const { return {data_.get(), std::size_t(size_)}; }
 
   private:
-    struct FreeBlock {
-        void operator()(std::uint8_t* block) const;
-    };
-    using Block = std::unique_ptr<std::uint8_t[], FreeBlock>;
-    static Block allocateBlock(std::size_t size);
-
-    Block data_;
+    FileBlock data_;
     std::int32_t size_ = 0;
     std::int32_t position_ = 0;
 };

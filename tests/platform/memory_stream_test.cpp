@@ -50,6 +50,24 @@ TEST(MemoryStream, LoadsEveryByteAndReadsToTheEnd) {
     EXPECT_EQ(stream.position(), 70000);
 }
 
+TEST(MemoryStream, ALargeFileIsAFullCopyThatOwesNothingToTheFile) {
+    TempDir dir;
+    const auto bytes = testing::countingBytes((3u << 20) + 5);
+    const std::string path = dir.write("large", bytes);
+    MemoryStream stream;
+    stream.loadFromFile(path);
+    ASSERT_EQ(stream.size(), std::int32_t(bytes.size()));
+
+    // Another program rewrites and then empties the file while it is on show.
+    dir.write("large", std::vector<std::uint8_t>(bytes.size(), 0xEE));
+    std::filesystem::resize_file(path, 0);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), stream.bytes().begin()));
+    stream.seek(-1, SeekOrigin::End);
+    std::uint8_t byte = 0;
+    ASSERT_TRUE(stream.readByte(byte));
+    EXPECT_EQ(byte, bytes.back());
+}
+
 TEST(MemoryStream, SeeksFromEachOrigin) {
     TempDir dir;
     MemoryStream stream;
