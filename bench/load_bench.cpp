@@ -1,5 +1,6 @@
 // Loading a whole file against a plain read(2) of it into a buffer allocated beforehand, in
 // the same run; and the cost of rendering one 512-byte page into plain recorders.
+#include "big_file.h"
 #include "memory_stream.h"
 #include "page_display.h"
 #include "pane_recorders.h"
@@ -7,28 +8,14 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
-constexpr std::size_t OneGiB = std::size_t(1) << 30;
+using octavue::bench::OneGiB;
 const std::string BigFile = "/tmp/octavue-bench-1gib.bin";
-
-void makeBigFile() {
-    if (std::ifstream probe(BigFile, std::ios::ate | std::ios::binary);
-        probe && std::size_t(probe.tellg()) == OneGiB)
-        return;
-    std::vector<char> chunk(std::size_t(1) << 20);
-    for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = char(i * 131 + 7);
-    std::ofstream out(BigFile, std::ios::binary);
-    for (std::size_t done = 0; done < OneGiB; done += chunk.size())
-        out.write(chunk.data(), std::streamsize(chunk.size()));
-}
 
 long residentPeakKiB() {
     std::ifstream status("/proc/self/status");
@@ -60,24 +47,17 @@ char* readyBuffer() {
 }
 
 void BM_PlainRead(benchmark::State& state) {
-    makeBigFile();
+    octavue::bench::makeBigFile(BigFile);
     char* buffer = readyBuffer();
     for (auto _ : state) {
-        const int fd = ::open(BigFile.c_str(), O_RDONLY);
-        std::size_t done = 0;
-        while (done < OneGiB) {
-            const ssize_t got = ::read(fd, buffer + done, OneGiB - done);
-            if (got <= 0) break;
-            done += std::size_t(got);
-        }
-        ::close(fd);
+        octavue::bench::readWhole(BigFile, buffer);
         benchmark::DoNotOptimize(buffer);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * OneGiB));
 }
 
 void BM_MemoryStreamLoad(benchmark::State& state) {
-    makeBigFile();
+    octavue::bench::makeBigFile(BigFile);
     long extraKiB = 0;
     for (auto _ : state) {
         octavue::MemoryStream stream;

@@ -2,40 +2,22 @@
 // the same run: into a buffer allocated for each read, and into one allocated beforehand.
 // Needs an X display (DISPLAY); the file is made under /tmp and removed at the end.
 #include "application_windows.h"
+#include "big_file.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <fcntl.h>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
-constexpr std::size_t OneGiB = std::size_t(1) << 30;
+using octavue::bench::OneGiB;
 const std::string BigFile = "/tmp/octavue-open-viewer-bench.bin";
 
-void makeBigFile() {
-    std::vector<char> chunk(std::size_t(1) << 20);
-    for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = char(i * 131 + 7);
-    std::ofstream out(BigFile, std::ios::binary);
-    for (std::size_t done = 0; done < OneGiB; done += chunk.size())
-        out.write(chunk.data(), std::streamsize(chunk.size()));
-}
-
 void readWhole(char* buffer) {
-    const int fd = ::open(BigFile.c_str(), O_RDONLY);
-    std::size_t done = 0;
-    while (done < OneGiB) {
-        const ssize_t got = ::read(fd, buffer + done, OneGiB - done);
-        if (got <= 0) break;
-        done += std::size_t(got);
-    }
-    ::close(fd);
+    octavue::bench::readWhole(BigFile, buffer);
 }
 
 void BM_PlainReadFreshBuffer(benchmark::State& state) {
@@ -81,7 +63,7 @@ BENCHMARK(BM_OpenFileUpToTheViewer)->Unit(benchmark::kMillisecond)->Iterations(5
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    makeBigFile();
+    octavue::bench::makeBigFile(BigFile);
     readWhole(std::make_unique_for_overwrite<char[]>(OneGiB).get()); // into the page cache
     benchmark::RunSpecifiedBenchmarks();
     std::remove(BigFile.c_str());
