@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace octavue {
@@ -29,7 +30,13 @@ void CharPane::setFont(std::string_view name, int points) {
     font_.setStyleHint(QFont::TypeWriter);
     // The character height in device pixels, from the screen's vertical resolution: a screen
     // scaled by 2 has twice the logical resolution in dots per inch.
-    font_.setPixelSize(int(std::lround(points * logicalDpiY() * scale() / 72.0)));
+    cellHeight_ = std::max(1, int(std::lround(points * logicalDpiY() * scale() / 72.0)));
+    // A character's white cell is that high, as the DOS screen font's is: the face is sized so
+    // that its whole line, descenders included, fits in the cell. Lines 13 pixels apart then
+    // overlap only when the cells are taller than 13 pixels.
+    int pixels = cellHeight_;
+    font_.setPixelSize(pixels);
+    while (pixels > 1 && QFontMetrics(font_).height() > cellHeight_) font_.setPixelSize(--pixels);
 }
 
 void CharPane::setBrush(Rgb colour) {
@@ -78,7 +85,7 @@ void CharPane::drawCells(int x, int y, const std::u32string& characters) {
     const QFontMetrics metrics(font_);
     const int cellWidth = metrics.horizontalAdvance(u'0');
     const QPoint origin = onSurface(QRect(x, y, 0, 0)).topLeft();
-    const QRect cells(origin, QSize(cellWidth * int(characters.size()), metrics.height()));
+    const QRect cells(origin, QSize(cellWidth * int(characters.size()), cellHeight_));
 
     QPainter painter(&surface_);
     painter.fillRect(cells, brush_); // opaque: the cells first, then the characters

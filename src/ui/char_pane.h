@@ -34,6 +34,9 @@ class CharPane : public QWidget, public CharCanvas {
     const QImage& surface() const { return surface_; }
     // The characters' font, its size in device pixels.
     const QFont& charFont() const { return font_; }
+    // The height of a character's cell in device pixels: the height that the font's size in
+    // points gives on this screen.
+    int cellHeight() const { return cellHeight_; }
     // Device pixels per pane pixel: the surface's once made, else the pane's screen's.
     qreal scale() const { return surface_.isNull() ? devicePixelRatioF() : surfaceScale_; }
 
@@ -47,6 +50,7 @@ class CharPane : public QWidget, public CharCanvas {
     void drawCells(int x, int y, const std::u32string& characters);
 
     QFont font_;
+    int cellHeight_ = 0;
     QColor brush_ = Qt::white;
     QImage surface_;
     qreal surfaceScale_ = 1;

@@ -37,6 +37,7 @@ class CharPaneTest : public QObject {
     void characterHeightFollowsTheScreenResolution();
     void bytesShowTheirDosGlyphs_data();
     void bytesShowTheirDosGlyphs();
+    void laterPagesKeepEveryLineWhole();
     void everyCharacterKeepsItsOwnCell();
     void textsAreDrawnOpaque();
     void surfaceIsMadeAtTheFirstDrawingAndNeverGrows();
@@ -54,8 +55,22 @@ void CharPaneTest::characterHeightFollowsTheScreenResolution() {
     QFETCH(int, pixels);
     Pane pane(points);
     if (pane.pane.logicalDpiY() * pane.pane.scale() != 96) QSKIP("the display is not at 96 DPI");
-    QCOMPARE(pane.pane.charFont().pixelSize(), pixels);
+    QCOMPARE(pane.pane.cellHeight(), pixels);
+    QVERIFY(QFontMetrics(pane.pane.charFont()).height() <= pixels);
     QCOMPARE(QFontInfo(pane.pane.charFont()).family(), "DejaVu Sans Mono");
+}
+
+void CharPaneTest::laterPagesKeepEveryLineWhole() {
+    // At 10 points the cells are exactly the 13-pixel line spacing: the next line's white
+    // cells leave the underscores and descenders of the line above alone.
+    Pane alone(10), followed(10);
+    if (alone.pane.scale() != 1) QSKIP("the display is scaled");
+    alone.pane.drawChars(0, 0, "_g_y_p");
+    followed.pane.drawChars(0, 0, "_g_y_p");
+    followed.pane.drawChars(0, 13, "            ");
+    const QRect twoLines(0, 0, 80, 26);
+    QCOMPARE(followed.pane.surface().copy(twoLines), alone.pane.surface().copy(twoLines));
+    QVERIFY(!isBlank(alone.pane.surface(), QRect(0, 8, 80, 5))); // the underscores are inked
 }
 
 void CharPaneTest::bytesShowTheirDosGlyphs_data() {

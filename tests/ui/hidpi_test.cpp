@@ -99,8 +99,7 @@ void HiDpiTest::characterHeightFollowsTheResolution() {
     QFETCH(int, points);
     QFETCH(int, pixels);
     Pane pane(points);
-    QCOMPARE(pane.pane.charFont().pixelSize(), pixels);
-    QCOMPARE(QFontInfo(pane.pane.charFont()).pixelSize(), pixels);
+    QCOMPARE(pane.pane.cellHeight(), pixels);
     QCOMPARE(QFontInfo(pane.pane.charFont()).family(), "DejaVu Sans Mono");
 
     // What is drawn on the surface has that size: a full block spans the font's line height
@@ -112,6 +111,8 @@ void HiDpiTest::characterHeightFollowsTheResolution() {
     const int block = inkHeight(surface, QRect(0, 0, 40, 60));
     const int capital = inkHeight(surface, QRect(0, qRound(100 * pane.pane.scale()), 40, 60));
     QVERIFY2(qAbs(block - metrics.height()) <= 1, qPrintable(QString::number(block)));
+    // The whole glyph fits its cell, and the face is as large as that allows.
+    QVERIFY2(block <= pixels && block >= pixels - 3, qPrintable(QString::number(block)));
     QVERIFY2(qAbs(capital - metrics.capHeight()) <= 1, qPrintable(QString::number(capital)));
 }
 
@@ -173,7 +174,7 @@ void HiDpiTest::viewerKeepsItsSixButtonsAndItsCharacterHeights() {
         [&](TForm2& viewer) {
             viewerRect = viewer.rect();
             auto& pane = *viewer.findChild<CharPane*>("Image1");
-            firstPage = pane.charFont().pixelSize();
+            firstPage = pane.cellHeight();
             for (const char* name : {"ToolButton4", "ToolButton1", "ToolButton2", "ToolButton5",
                                      "ToolButton3", "ToolButton6"}) {
                 auto* button = viewer.findChild<QToolButton*>(name);
@@ -187,7 +188,7 @@ void HiDpiTest::viewerKeepsItsSixButtonsAndItsCharacterHeights() {
             auto* next = viewer.findChild<QToolButton*>("ToolButton2");
             QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
             previousAfterClick = viewer.findChild<QToolButton*>("ToolButton1")->isEnabled();
-            laterPage = pane.charFont().pixelSize();
+            laterPage = pane.cellHeight();
             auto* close = viewer.findChild<QToolButton*>("ToolButton3");
             QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
         },

@@ -76,7 +76,7 @@ void OpenCommandTest::overviewRoadThroughA1300ByteFile() {
             auto& canvas = dynamic_cast<CharPane&>(panes.Image1);
             const auto record = [&] {
                 seen.push_back({linesOf(panes.Memo1), linesOf(panes.Memo2), viewer.windowTitle(),
-                                pageButtons(viewer), canvas.charFont().pixelSize()});
+                                pageButtons(viewer), canvas.cellHeight()});
             };
             record();
             button(viewer, "ToolButton2")->click(); // Suivants
