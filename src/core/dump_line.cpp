@@ -1,5 +1,6 @@
 #include "dump_line.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace octavue {
@@ -18,16 +19,24 @@ void appendCode(std::string& text, std::uint8_t byte, CodeBase base) {
     text += '-';
 }
 
+// The bytes of `file` from `from`, at most `count` of them; none past its end.
+std::span<const std::uint8_t> within(std::span<const std::uint8_t> file, std::int64_t from,
+                                     std::int64_t count) {
+    const auto size = std::int64_t(file.size());
+    const std::int64_t begin = std::clamp<std::int64_t>(from, 0, size);
+    const std::int64_t end =
+        std::clamp<std::int64_t>(from + std::max<std::int64_t>(count, 0), begin, size);
+    return file.subspan(std::size_t(begin), std::size_t(end - begin));
+}
+
 } // namespace
 
-DumpLine buildDumpLine(MemoryStream& data, int count, DisplayOptions options) {
+DumpLine buildDumpLine(std::span<const std::uint8_t> bytes, DisplayOptions options) {
     const std::uint8_t threshold = ControlThreshold(options.charFilter);
     DumpLine line;
-    line.codeText.reserve(std::size_t(count) * 4);
-    line.charText.reserve(std::size_t(count) * 2);
-    for (int i = 0; i < count; ++i) {
-        std::uint8_t byte;
-        if (!data.readByte(byte)) continue;
+    line.codeText.reserve(bytes.size() * 4);
+    line.charText.reserve(bytes.size() * 2);
+    for (const std::uint8_t byte : bytes) {
         appendCode(line.codeText, byte, options.codeBase);
         if (byte > threshold) {
             line.charText += char(byte);
@@ -39,12 +48,14 @@ DumpLine buildDumpLine(MemoryStream& data, int count, DisplayOptions options) {
     return line;
 }
 
-std::vector<DumpLine> cutPage(MemoryStream& data, int count, DisplayOptions options) {
+std::vector<DumpLine> cutPage(std::span<const std::uint8_t> file, std::int32_t start, int count,
+                              DisplayOptions options) {
     std::vector<DumpLine> lines;
     lines.reserve(std::size_t(count / LineBytes) + 1);
-    for (int i = 0; i < count / LineBytes; ++i)
-        lines.push_back(buildDumpLine(data, LineBytes, options));
-    lines.push_back(buildDumpLine(data, count % LineBytes, options));
+    std::int64_t from = start;
+    for (int i = 0; i < count / LineBytes; ++i, from += LineBytes)
+        lines.push_back(buildDumpLine(within(file, from, LineBytes), options));
+    lines.push_back(buildDumpLine(within(file, from, count % LineBytes), options));
     return lines;
 }
 

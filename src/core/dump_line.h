@@ -1,8 +1,9 @@
 #pragma once
 
 #include "display_options.h"
-#include "memory_stream.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,13 @@ struct DumpLine {
     bool operator==(const DumpLine&) const = default;
 };
 
-// Builds a line from the next `count` bytes of `data`, advancing its position. Bytes that lie
-// past the end are skipped, not padded.
-DumpLine buildDumpLine(MemoryStream& data, int count, DisplayOptions options);
+// Builds a line from `bytes` (at most 16).
+DumpLine buildDumpLine(std::span<const std::uint8_t> bytes, DisplayOptions options);
 
-// Cuts the next `count` bytes into count / 16 full lines and one last line of count % 16
-// bytes, which is empty when count is a multiple of 16.
-std::vector<DumpLine> cutPage(MemoryStream& data, int count, DisplayOptions options);
+// Cuts the `count` bytes of `file` from `start` into count / 16 full lines and one last line
+// of count % 16 bytes, which is empty when count is a multiple of 16. Bytes that lie past the
+// end of the file are skipped, not padded: the lines they fall in are shorter.
+std::vector<DumpLine> cutPage(std::span<const std::uint8_t> file, std::int32_t start, int count,
+                              DisplayOptions options);
 
 } // namespace octavue

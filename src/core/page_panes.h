@@ -5,15 +5,12 @@
 
 namespace octavue {
 
-// A list of text lines: the viewer's text pane and its hidden character list. Lines are kept
-// whole, whatever they hold; line(i) is the i-th line added since the last clear().
+// A list of text lines: the viewer's text pane.
 class TextList {
   public:
     virtual ~TextList() = default;
     virtual void clear() = 0;
     virtual void addLine(std::string_view text) = 0;
-    virtual int lineCount() const = 0;
-    virtual std::string_view line(int index) const = 0;
 };
 
 struct Rgb {
@@ -37,11 +34,10 @@ class CharCanvas {
     virtual void drawChars(int x, int y, std::string_view bytes) = 0;
 };
 
-// The viewer's three panes that a page render fills.
+// The viewer's two panes that a page fills.
 struct PagePanes {
     TextList& Memo1;    // text pane: headings and code texts
     CharCanvas& Image1; // character pane
-    TextList& Memo2;    // hidden list of what the character pane shows, line for line
 };
 
 } // namespace octavue

@@ -2,10 +2,8 @@
 
 #include "apercu_picture.h"
 #include "app_error.h"
-#include "bmp_file.h"
 #include "bmp_layout.h"
 #include "error_box.h"
-#include "pixel_depth_text.h"
 #include "ui_apercu.h"
 
 #include <QPainter>
@@ -63,12 +61,11 @@ TForm4::TForm4(QWidget& viewer) : ui(std::make_unique<Ui::TForm4>()), viewer_(&v
 
 TForm4::~TForm4() = default;
 
-void TForm4::ShowPreview(const std::string& FileName) {
-    Bitmap bitmap = readBmpFile(FileName);
-    const int width = bitmap.width, height = bitmap.height;
-    const QString depth = QString::fromStdString(PixelDepthText(bitmap));
+void TForm4::ShowPreview(Picture picture) {
+    const int width = picture.bitmap.width, height = picture.bitmap.height;
+    const QString depth = QString::fromStdString(picture.depthText);
 
-    ui->Image1->setPicture(imageOf(std::move(bitmap)));
+    ui->Image1->setPicture(imageOf(std::move(picture.bitmap)));
     if (width > 0 && height > 0) ui->Image1->resize(width, height);
     setCaption(*ui->Label1, depth);
     setCaption(*ui->Label5, points(width));

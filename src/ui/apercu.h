@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apercu_child_window.h"
+#include "file_opening.h"
 
 #include <memory>
 #include <string>
@@ -22,9 +23,8 @@ class TForm4 : public ChildWindow {
     explicit TForm4(QWidget& viewer);
     ~TForm4() override;
 
-    // Decodes the bitmap `FileName` and sets up the preview inside the viewer. A file that does
-    // not decode throws AppError and changes nothing.
-    void ShowPreview(const std::string& FileName);
+    // Shows the decoded `picture`, its depth and size, inside the viewer.
+    void ShowPreview(Picture picture);
 
     void FormShow();          // state Normal
     void SpeedButton1Click(); // "+": the enlargement

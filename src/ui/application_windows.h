@@ -7,15 +7,14 @@
 
 namespace octavue {
 
-// The program's four windows, made in this order at start-up and living for the whole run:
-// the main window, the viewer, the info window and the preview. Only the main window shows.
+// The program's four windows, made at start-up and living for the whole run: the main window,
+// which makes the viewer, the info window and the preview after itself. Only the main window
+// shows.
 struct ApplicationWindows {
-    ApplicationWindows();
-
     TForm1 Form1;
-    TForm2 Form2{Form1, &Form1};
-    TForm3 Form3{&Form1};
-    TForm4 Form4{Form2};
+    TForm2& Form2 = Form1.viewer();
+    TForm3& Form3 = Form1.info();
+    TForm4& Form4 = Form1.preview();
 };
 
 } // namespace octavue

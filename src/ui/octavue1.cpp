@@ -2,11 +2,10 @@
 
 #include "apercu.h"
 #include "error_box.h"
-#include "file_name.h"
+#include "file_opening.h"
 #include "info.h"
 #include "octavue22.h"
 #include "page_display.h"
-#include "paging.h"
 #include "resources.h"
 #include "ui_octavue1.h"
 
@@ -14,19 +13,10 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QRadioButton>
 #include <QScopeGuard>
 
 namespace octavue {
 namespace {
-
-// A radio group's selected item, counted in the order its items were made; -1 when none is.
-int itemIndex(const QGroupBox& group) {
-    const auto items = group.findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (items[i]->isChecked()) return int(i);
-    return -1;
-}
 
 // The client area below the menu bar, as the window was designed.
 constexpr int ClientHeight = 79;
@@ -46,22 +36,27 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     narrower.setStretch(80);
     ui->RadioGroup2Item0->setFont(narrower);
     resize(width(), menuBar()->sizeHint().height() + ClientHeight);
+
+    // Each radio group's item index is its button's id.
+    codeBases_.addButton(ui->RadioGroup1Item0, 0);
+    codeBases_.addButton(ui->RadioGroup1Item1, 1);
+    charFilters_.addButton(ui->RadioGroup2Item0, 0);
+    charFilters_.addButton(ui->RadioGroup2Item1, 1);
+
     connect(ui->Nouveaufichier1, &QAction::triggered, this, &TForm1::Nouveaufichier1Click);
     connect(ui->Quitter1, &QAction::triggered, this, &TForm1::Quitter1Click);
     ui->Label1->installEventFilter(this);
+
+    // The other windows, after this one: the viewer, the info window, the preview.
+    Form2 = std::make_unique<TForm2>(this);
+    Form3 = std::make_unique<TForm3>(this);
+    Form4 = std::make_unique<TForm4>(*Form2);
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::attach(TForm2& viewer, TForm3& info, TForm4& preview) {
-    Form2 = &viewer;
-    Form3 = &info;
-    Form4 = &preview;
-}
-
 DisplayOptions TForm1::displayOptions() const {
-    return {codeBaseFromItem(itemIndex(*ui->RadioGroup1)),
-            charFilterFromItem(itemIndex(*ui->RadioGroup2))};
+    return {codeBaseFromItem(codeBases_.checkedId()), charFilterFromItem(charFilters_.checkedId())};
 }
 
 std::optional<std::string> TForm1::OpenDialog1Execute() {
@@ -69,7 +64,7 @@ std::optional<std::string> TForm1::OpenDialog1Execute() {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile); // a name that does not exist is accepted too
-    if (!FileName.empty()) dialog.selectFile(QFile::decodeName(FileName.c_str()));
+    if (!file_.FileName.empty()) dialog.selectFile(QFile::decodeName(file_.FileName.c_str()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
 }
@@ -82,30 +77,23 @@ void TForm1::Nouveaufichier1Click() {
 
 void TForm1::openFile(const std::string& path) {
     PagePanes panes = Form2->panes();
-    prepareCharPane(panes, FirstPagePoints);
-    panes.Memo1.clear();
-    FileName = path;
-    const bool bitmap = isBitmapName(FileName);
-    if (bitmap) Form4->ShowPreview(FileName);
+    clearPanes(panes, FirstPagePoints);
+    file_.FileName = path;
 
-    // Freed when the viewer closes, and as soon as anything fails.
-    FileData = std::make_unique<MemoryStream>();
-    const auto freeFileData = qScopeGuard([this] { FileData.reset(); });
-    try {
-        FileData->loadFromFile(FileName);
-    } catch (...) {
-        // A preview set up for this file must not show at a later opening.
-        if (bitmap) Form4->hide();
-        throw;
-    }
-    FileSize = FileData->size();
+    OpenedFile opened = openChosenFile(file_.FileName);
+    if (opened.picture) Form4->ShowPreview(std::move(*opened.picture));
+    file_.FileData = std::move(opened.FileData);
+    // The bytes live as long as this display of the viewer, and the preview with them.
+    const auto endDisplay = qScopeGuard([this] {
+        file_.FileData = MemoryStream();
+        Form4->hide();
+    });
 
-    const FirstPage page = firstPageOf(FileSize);
-    Form2->setPageButtons(page.buttons);
-    renderFirstPage(panes, FileName, *FileData, page, displayOptions());
-    Form2->setWindowTitle(QFile::decodeName(FileName.c_str()) + u' ' +
-                          QString::number(FileData->size()) + QStringLiteral("  octets"));
-    Form2->exec();
+    const std::int32_t FileSize = file_.FileData.size();
+    file_.Pages = openedState(file_.Pages, FileSize);
+    Form2->setWindowTitle(QFile::decodeName(file_.FileName.c_str()) + u' ' +
+                          QString::number(FileSize) + QStringLiteral("  octets"));
+    Form2->display(file_, displayOptions());
 }
 
 void TForm1::Quitter1Click() {

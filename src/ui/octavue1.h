@@ -1,10 +1,10 @@
 #pragma once
 
 #include "display_options.h"
-#include "memory_stream.h"
+#include "open_file.h"
 
+#include <QButtonGroup>
 #include <QMainWindow>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +20,8 @@ class TForm3;
 class TForm4;
 
 // The main window: the two display options, the menu with the open and quit commands, and
-// the "i" label that opens the info window. Closing it ends the program.
+// the "i" label that opens the info window. It makes the other three windows after itself and
+// keeps them for the whole run. Closing it ends the program.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -28,8 +29,9 @@ class TForm1 : public QMainWindow {
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The windows that the commands show; set once at start-up.
-    void attach(TForm2& viewer, TForm3& info, TForm4& preview);
+    TForm2& viewer() { return *Form2; }
+    TForm3& info() { return *Form3; }
+    TForm4& preview() { return *Form4; }
 
     void Nouveaufichier1Click();
     void Quitter1Click();
@@ -41,12 +43,6 @@ class TForm1 : public QMainWindow {
     // The options as the radio groups give them now.
     DisplayOptions displayOptions() const;
 
-    // The path chosen last; kept for the whole run.
-    std::string FileName;
-    // The file's bytes, alive exactly as long as one display of the viewer.
-    std::unique_ptr<MemoryStream> FileData;
-    std::int32_t FileSize = 0;
-
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -54,9 +50,14 @@ class TForm1 : public QMainWindow {
     std::optional<std::string> OpenDialog1Execute();
 
     std::unique_ptr<Ui::TForm1> ui;
-    TForm2* Form2 = nullptr;
-    TForm3* Form3 = nullptr;
-    TForm4* Form4 = nullptr;
+    QButtonGroup codeBases_;
+    QButtonGroup charFilters_;
+    // The file opened last: its path and page counters last the whole run, its bytes one
+    // display of the viewer.
+    OpenFile file_;
+    std::unique_ptr<TForm2> Form2;
+    std::unique_ptr<TForm3> Form3;
+    std::unique_ptr<TForm4> Form4;
 };
 
 } // namespace octavue

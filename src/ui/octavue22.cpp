@@ -1,13 +1,13 @@
 #include "octavue22.h"
 
 #include "error_box.h"
-#include "octavue1.h"
 #include "page_display.h"
 #include "print_command.h"
 #include "resources.h"
 #include "ui_octavue22.h"
 
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <algorithm>
 
@@ -19,8 +19,9 @@ constexpr QSize DesignFrameSize(585, 542);
 
 } // namespace
 
-TForm2::TForm2(const TForm1& main, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TForm2>()), main_(main) {
+TForm2::TForm2(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TForm2>()),
+      print_(std::make_unique<PrintCommand>()) {
     loadResources();
     ui->setupUi(this);
     // The buttons' fixed width holds the 22-pixel image and the longest caption only with
@@ -45,46 +46,37 @@ TForm2::TForm2(const TForm1& main, QWidget* parent)
 
 TForm2::~TForm2() = default;
 
-void TForm2::setPreview(QWidget& preview) {
-    preview_ = &preview;
-}
-
 PagePanes TForm2::panes() {
-    return {*ui->Memo1, *ui->Image1, *ui->Memo2};
+    return {*ui->Memo1, *ui->Image1};
 }
 
-PageButtons TForm2::pageButtons() const {
-    return {ui->ToolButton1->isEnabled(), ui->ToolButton2->isEnabled()};
-}
+int TForm2::display(OpenFile& file, DisplayOptions options) {
+    file_ = &file;
+    options_ = options;
+    const auto lent = qScopeGuard([this] { file_ = nullptr; });
+    showPage(firstPageListing(file.FileName, file.FileData.bytes(), options_));
 
-void TForm2::setPageButtons(PageButtons buttons) {
-    ui->ToolButton1->setEnabled(buttons.previousEnabled);
-    ui->ToolButton2->setEnabled(buttons.nextEnabled);
-}
-
-int TForm2::exec() {
     if (!placed_) {
         const QRect screen = this->screen()->geometry();
         move(std::max(0, (screen.width() - DesignFrameSize.width()) / 2),
              std::max(0, (screen.height() - DesignFrameSize.height()) / 2));
         placed_ = true;
     }
-    return QDialog::exec();
+    return exec();
 }
 
-void TForm2::ShowPage() {
-    if (!main_.FileData) return;
+void TForm2::showPage(PageListing listing) {
+    listing_ = std::move(listing);
     PagePanes panes = this->panes();
-    octavue::ShowPage(panes, main_.FileName, *main_.FileData, Pages.PageBytes,
-                      main_.displayOptions());
+    showListing(panes, listing_);
+    ui->ToolButton1->setEnabled(file_->Pages.buttons.previousEnabled);
+    ui->ToolButton2->setEnabled(file_->Pages.buttons.nextEnabled);
 }
 
 void TForm2::movePage(PageMove move) {
-    if (!main_.FileData) return; // only while a file is shown
-    PageButtons buttons = pageButtons();
-    move(*main_.FileData, Pages, buttons);
-    setPageButtons(buttons);
-    ShowPage();
+    if (!file_) return; // only while a file is shown
+    file_->Pages = move(file_->Pages, file_->FileData.size());
+    showPage(laterPageListing(file_->FileName, file_->FileData.bytes(), file_->Pages, options_));
 }
 
 void TForm2::ToolButton4Click() {
@@ -108,13 +100,7 @@ void TForm2::ToolButton3Click() {
 }
 
 void TForm2::ToolButton6Click() {
-    guarded([this] { printShownPage(*ui->Memo1, *ui->Memo2); });
-}
-
-void TForm2::done(int result) {
-    QDialog::done(result);
-    // Whichever way the display ends, a preview never outlives it.
-    if (preview_ && !preview_->isHidden()) preview_->hide();
+    guarded([this] { print_->start(listing_); });
 }
 
 void TForm2::showEvent(QShowEvent* event) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "display_options.h"
+#include "open_file.h"
+#include "page_listing.h"
 #include "page_panes.h"
-#include "paging.h"
 
 #include <QDialog>
 #include <memory>
@@ -12,32 +14,27 @@ class TForm2;
 
 namespace octavue {
 
-class TForm1;
+class PrintCommand;
 
 // The viewer: one page of the open file in the text pane and the character pane, and the
-// toolbar that pages through it, prints it and closes the window. Shown modally by the open
-// command; the preview of a bitmap lives inside it.
+// toolbar that pages through it, prints it and closes the window. The open command lends it
+// the file for one modal display; it keeps the listing of the page on show.
 class TForm2 : public QDialog {
     Q_OBJECT
 
   public:
-    // `main` holds the file and the display options that the page moves read.
-    explicit TForm2(const TForm1& main, QWidget* parent = nullptr);
+    explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
 
-    // The preview that closes with this window; set once at start-up.
-    void setPreview(QWidget& preview);
+    // Shows the first page of `file` and the window modally until it is closed: centred on the
+    // screen the first time, later where and as large as it was left. The file is read, and
+    // its page state moved, only meanwhile.
+    int display(OpenFile& file, DisplayOptions options);
 
-    // Memo1 (text pane), Image1 (character pane) and Memo2 (hidden character list).
+    // Memo1 (text pane) and Image1 (character pane).
     PagePanes panes();
-
-    // The enabled states of "Précédents" and "Suivants".
-    PageButtons pageButtons() const;
-    void setPageButtons(PageButtons buttons);
-
-    // Shows the window modally: centred on the screen the first time, later where and as
-    // large as it was left.
-    int exec() override;
+    // The page on show; what is printed.
+    const PageListing& listing() const { return listing_; }
 
     void ToolButton4Click(); // "Début fichier"
     void ToolButton1Click(); // "Précédents"
@@ -46,26 +43,21 @@ class TForm2 : public QDialog {
     void ToolButton3Click(); // "Fermer"
     void ToolButton6Click(); // "Imprimer"
 
-    // Renders PageBytes bytes from the file's current position.
-    void ShowPage();
-
-    // The page counters; they keep their values from one display to the next.
-    PageState Pages;
-
-  public slots:
-    void done(int result) override;
-
   protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    using PageMove = void (*)(MemoryStream&, PageState&, PageButtons&);
+    using PageMove = PageState (*)(const PageState&, std::int32_t);
     void movePage(PageMove move);
+    // Shows `listing` and the page buttons of the file's page state.
+    void showPage(PageListing listing);
 
     std::unique_ptr<Ui::TForm2> ui;
-    const TForm1& main_;
-    QWidget* preview_ = nullptr;
+    std::unique_ptr<PrintCommand> print_;
+    OpenFile* file_ = nullptr;
+    DisplayOptions options_;
+    PageListing listing_;
     bool placed_ = false;
 };
 

@@ -17,9 +17,9 @@ Printer& runPrinter() {
 
 } // namespace
 
-void printShownPage(const TextList& Memo1, const TextList& Memo2) {
+void PrintCommand::start(const PageListing& listing) {
     PrintTextDevice output(runPrinter());
-    printPage(Memo1, Memo2, output);
+    printPage(listing, output);
 }
 
 } // namespace octavue

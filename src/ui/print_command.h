@@ -1,11 +1,14 @@
 #pragma once
 
-#include "page_panes.h"
+#include "page_listing.h"
 
 namespace octavue {
 
-// "Imprimer": prints the listing of the page on show on the run's printer, which the first
-// call sets up. Throws AppError with the program's message when printing cannot begin.
-void printShownPage(const TextList& Memo1, const TextList& Memo2);
+// "Imprimer": prints the page on show on the run's printer, which the first print-out sets up.
+class PrintCommand {
+  public:
+    // Throws AppError with the program's message when printing cannot begin.
+    void start(const PageListing& listing);
+};
 
 } // namespace octavue

@@ -15,8 +15,8 @@ TextPane::TextPane(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void TextPane::clear() {
-    lines_.clear();
     QPlainTextEdit::clear();
+    hasLines_ = false;
 }
 
 void TextPane::addLine(std::string_view text) {
@@ -24,9 +24,9 @@ void TextPane::addLine(std::string_view text) {
     // the end as appendPlainText does.
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    if (!lines_.empty()) cursor.insertBlock();
+    if (hasLines_) cursor.insertBlock();
+    hasLines_ = true;
     cursor.insertText(QString::fromUtf8(text.data(), qsizetype(text.size())));
-    lines_.emplace_back(text);
     // Text added where the pane's own cursor stands pushes it along; it goes back to the top,
     // and the view with it.
     if (textCursor().position() != 0) moveCursor(QTextCursor::Start);

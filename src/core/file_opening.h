@@ -1,0 +1,27 @@
+#pragma once
+
+#include "bitmap.h"
+#include "memory_stream.h"
+
+#include <optional>
+#include <string>
+
+namespace octavue {
+
+// A bitmap's picture as the preview shows it.
+struct Picture {
+    Bitmap bitmap;
+    std::string depthText; // PixelDepthText
+};
+
+// What opening a chosen file gives: its bytes and, for a bitmap's name, its picture.
+struct OpenedFile {
+    MemoryStream FileData;
+    std::optional<Picture> picture;
+};
+
+// Opens the file at `path`: for a name ending in ".bmp" or ".BMP" the picture is decoded
+// first, then the whole file is loaded. Throws AppError with the first failure's message.
+OpenedFile openChosenFile(const std::string& path);
+
+} // namespace octavue
