@@ -72,20 +72,14 @@ void BM_MemoryStreamLoad(benchmark::State& state) {
 }
 
 void BM_ShowPage512(benchmark::State& state) {
-    const std::string path = "/tmp/octavue-bench-page.bin";
-    {
-        std::ofstream out(path, std::ios::binary);
-        for (int i = 0; i < 4096; ++i) out.put(char(i));
-    }
-    octavue::MemoryStream data;
-    data.loadFromFile(path);
+    std::vector<std::uint8_t> file(4096);
+    for (std::size_t i = 0; i < file.size(); ++i) file[i] = std::uint8_t(i);
+    const octavue::PageState page = octavue::moveNext(octavue::openedState({}, 4096), 4096);
     octavue::testing::RecordingPanes panes;
     for (auto _ : state) {
-        data.seek(512, octavue::SeekOrigin::Begin);
-        octavue::ShowPage(panes.panes, path, data, 512, {});
+        octavue::showListing(panes.panes, octavue::laterPageListing("page.bin", file, page, {}));
         benchmark::DoNotOptimize(panes.memo1.lines.data());
     }
-    std::remove(path.c_str());
 }
 
 } // namespace

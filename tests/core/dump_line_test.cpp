@@ -2,18 +2,12 @@
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace octavue {
 namespace {
 
-using testing::TempDir;
-
-MemoryStream streamOf(const std::vector<std::uint8_t>& bytes) {
-    TempDir dir;
-    MemoryStream stream;
-    stream.loadFromFile(dir.write("data", bytes));
-    return stream;
-}
+using Bytes = std::vector<std::uint8_t>;
 
 struct ByteCase {
     std::uint8_t byte;
@@ -43,8 +37,8 @@ TEST_P(OneByte, CodesAndCharacters) {
          expectChars(c.charAll)},
     };
     for (const Run& run : runs) {
-        MemoryStream stream = streamOf({c.byte});
-        const DumpLine line = buildDumpLine(stream, 1, run.options);
+        const Bytes bytes{c.byte};
+        const DumpLine line = buildDumpLine(bytes, run.options);
         EXPECT_EQ(line.codeText, run.code);
         EXPECT_EQ(line.charText, run.chars);
     }
@@ -62,32 +56,29 @@ INSTANTIATE_TEST_SUITE_P(Bytes, OneByte,
                                            ByteCase{255, "FF", "255", nullptr, nullptr}));
 
 TEST(DumpLine, ExampleLineInBothBases) {
-    const std::vector<std::uint8_t> bytes{0x4D, 0x5A, 0x90, 0x00};
-    MemoryStream hex = streamOf(bytes);
-    const DumpLine hexLine = buildDumpLine(hex, 4, {CodeBase::Hexadecimal, CharFilter::ShowAll});
+    const Bytes bytes{0x4D, 0x5A, 0x90, 0x00};
+    const DumpLine hexLine = buildDumpLine(bytes, {CodeBase::Hexadecimal, CharFilter::ShowAll});
     EXPECT_EQ(hexLine.codeText, "4D-5A-90-00-");
     EXPECT_EQ(hexLine.charText, "M Z \x90   ");
 
-    MemoryStream dec = streamOf(bytes);
-    const DumpLine decLine = buildDumpLine(dec, 4, {CodeBase::Decimal, CharFilter::HideControls});
+    const DumpLine decLine = buildDumpLine(bytes, {CodeBase::Decimal, CharFilter::HideControls});
     EXPECT_EQ(decLine.codeText, "77-90-144-0-");
     EXPECT_EQ(decLine.charText, "M Z \x90   ");
-    EXPECT_EQ(dec.position(), 4);
 }
 
 TEST(DumpLine, FullHexLineIs48CharactersAndCharTextTwoPerByte) {
-    MemoryStream stream = streamOf(testing::countingBytes(16));
-    const DumpLine line = buildDumpLine(stream, 16, {});
+    const DumpLine line = buildDumpLine(testing::countingBytes(16), {});
     EXPECT_EQ(line.codeText, "00-01-02-03-04-05-06-07-08-09-0A-0B-0C-0D-0E-0F-");
     EXPECT_EQ(line.charText, std::string(32, ' '));
 }
 
-TEST(DumpLine, BytesPastTheEndAddNothing) {
-    MemoryStream stream = streamOf({0x41, 0x42});
-    stream.seek(1, SeekOrigin::Begin);
-    const DumpLine line = buildDumpLine(stream, 16, {});
-    EXPECT_EQ(line.codeText, "42-");
-    EXPECT_EQ(line.charText, "B ");
+TEST(CutPage, BytesPastTheEndAddNothing) {
+    const Bytes file{0x41, 0x42};
+    const auto lines = cutPage(file, 1, 20, {});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].codeText, "42-");
+    EXPECT_EQ(lines[0].charText, "B ");
+    EXPECT_EQ(lines[1], DumpLine{});
 }
 
 TEST(CutPage, AlwaysOneLineMoreThanTheFullLines) {
@@ -98,14 +89,12 @@ TEST(CutPage, AlwaysOneLineMoreThanTheFullLines) {
     } cases[] = {{0, 1, 0},  {1, 1, 1},    {16, 2, 0},  {17, 2, 1},
                  {20, 2, 4}, {276, 18, 4}, {512, 33, 0}};
     for (const Case& c : cases) {
-        MemoryStream stream = streamOf(testing::countingBytes(600));
-        const auto lines = cutPage(stream, c.count, {});
+        const auto lines = cutPage(testing::countingBytes(600), 0, c.count, {});
         ASSERT_EQ(lines.size(), c.lines) << c.count;
         EXPECT_EQ(lines.back().codeText.size(), c.lastLineBytes * 3) << c.count;
         EXPECT_EQ(lines.back().charText.size(), c.lastLineBytes * 2) << c.count;
         for (std::size_t i = 0; i + 1 < lines.size(); ++i)
             EXPECT_EQ(lines[i].codeText.size(), 48u) << c.count;
-        EXPECT_EQ(stream.position(), c.count);
     }
 }
 

@@ -1,18 +1,15 @@
 #include "../platform/print_fakes.h"
 #include "app_error.h"
-#include "page_display.h"
+#include "page_listing.h"
 #include "page_print.h"
-#include "pane_recorders.h"
 #include "print_text_device.h"
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace octavue {
 namespace {
-
-using testing::RecordingPanes;
-using testing::TempDir;
 
 // A text output that keeps the lines written to it and can report an output error at a
 // given check.
@@ -31,30 +28,28 @@ class RecordingDevice : public TextDevice {
     int checks = 0, failingCheck = 0;
 };
 
-// The listing the viewer shows for a page of a file of counting bytes (or of `bytes`).
+// The listing the viewer shows for the page from `pageStart` of a file of `bytes`.
 struct Listing {
-    TempDir dir;
-    MemoryStream data;
-    RecordingPanes panes;
+    PageListing listing;
 
     Listing(const std::vector<std::uint8_t>& bytes, std::int32_t pageStart,
             DisplayOptions options = {}) {
-        const std::string path = dir.write("essai.bin", bytes);
-        data.loadFromFile(path);
+        const std::string path = "/home/user/essai.bin";
+        const auto size = std::int32_t(bytes.size());
         if (pageStart == 0) {
-            panes.memo1.clear();
-            prepareCharPane(panes.panes, FirstPagePoints);
-            renderFirstPage(panes.panes, path, data, firstPageOf(data.size()), options);
+            listing = firstPageListing(path, bytes, options);
         } else {
-            data.seek(pageStart, SeekOrigin::Begin);
-            ShowPage(panes.panes, path, data, std::min(PageSize, data.size() - pageStart), options);
+            PageState page;
+            page.start = pageStart;
+            page.PageBytes = std::min(PageSize, size - pageStart);
+            listing = laterPageListing(path, bytes, page, options);
         }
     }
 };
 
 std::vector<std::string> printed(const Listing& listing) {
     RecordingDevice device;
-    printPage(listing.panes.memo1, listing.panes.memo2, device);
+    printPage(listing.listing, device);
     EXPECT_EQ(device.events, (std::vector<std::string>{"open", "close"}));
     EXPECT_EQ(device.current, "");
     return device.lines;
@@ -98,7 +93,7 @@ TEST(PrintPage, StopsAtTheFirstOutputError) {
     RecordingDevice device;
     device.failingCheck = 2; // the check after the file's name
     try {
-        printPage(listing.panes.memo1, listing.panes.memo2, device);
+        printPage(listing.listing, device);
         FAIL() << "no error";
     } catch (const AppError& error) {
         EXPECT_STREQ(error.what(), "Erreur E/S 101");
@@ -116,7 +111,7 @@ TEST(PrintPage, ControlCharactersWithAllCharactersShown) {
     testing::FakePrintSystem system;
     Printer printer(system);
     PrintTextDevice device(printer);
-    printPage(listing.panes.memo1, listing.panes.memo2, device);
+    printPage(listing.listing, device);
 
     // The line "3:   09-0A-0C-0D-41-      " then "\t \n \f \r A " is cut at 100 dots.
     EXPECT_EQ(system.record,

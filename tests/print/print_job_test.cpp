@@ -194,7 +194,7 @@ void PrintJobTest::pageMoveWhileSpoolingLeavesTheJobAlone() {
     inViewer(file1300_, 2, [&] {
         QTimer::singleShot(0, this, [this] { button("ToolButton4")->click(); });
         print();
-        headingAfter = QString::fromStdString(std::string(windows_->Form2.panes().Memo1.line(1)));
+        headingAfter = QString::fromStdString(std::string(windows_->Form2.listing().codeLine(1)));
     });
     QVERIFY(boxes_.isEmpty());
     QCOMPARE(headingAfter, QStringLiteral("Affichage des octets 0 à 512"));

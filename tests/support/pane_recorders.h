@@ -12,8 +12,6 @@ class RecordingTextList : public TextList {
   public:
     void clear() override { lines.clear(); }
     void addLine(std::string_view text) override { lines.emplace_back(text); }
-    int lineCount() const override { return int(lines.size()); }
-    std::string_view line(int index) const override { return lines.at(std::size_t(index)); }
 
     std::vector<std::string> lines;
 };
@@ -56,11 +54,11 @@ class RecordingCanvas : public CharCanvas {
     std::vector<Drawn> drawn;
 };
 
-// The three panes together, as the viewer holds them.
+// The two panes together, as the viewer holds them.
 struct RecordingPanes {
-    RecordingTextList memo1, memo2;
+    RecordingTextList memo1;
     RecordingCanvas canvas;
-    PagePanes panes{memo1, canvas, memo2};
+    PagePanes panes{memo1, canvas};
 };
 
 } // namespace octavue::testing

@@ -6,7 +6,9 @@
 #include "temp_dir.h"
 #include "window_driver.h"
 
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextBlock>
 #include <QToolButton>
 #include <sys/stat.h>
 
@@ -15,9 +17,21 @@ using namespace octavue::testing;
 
 namespace {
 
-std::vector<std::string> linesOf(const TextList& list) {
+// The lines of the text pane as it shows them.
+std::vector<std::string> memo1Of(TForm2& viewer) {
     std::vector<std::string> lines;
-    for (int i = 0; i < list.lineCount(); ++i) lines.emplace_back(list.line(i));
+    const auto* pane = viewer.findChild<QPlainTextEdit*>("Memo1");
+    for (QTextBlock block = pane->document()->firstBlock(); block.isValid(); block = block.next())
+        lines.push_back(block.text().toStdString());
+    if (pane->document()->isEmpty()) lines.clear();
+    return lines;
+}
+
+// The lines that the character pane shows, as the viewer keeps them for the print-out.
+std::vector<std::string> memo2Of(const TForm2& viewer) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < viewer.listing().lineCount(); ++i)
+        lines.emplace_back(viewer.listing().charLine(i));
     return lines;
 }
 
@@ -75,7 +89,7 @@ void OpenCommandTest::overviewRoadThroughA1300ByteFile() {
             PagePanes panes = viewer.panes();
             auto& canvas = dynamic_cast<CharPane&>(panes.Image1);
             const auto record = [&] {
-                seen.push_back({linesOf(panes.Memo1), linesOf(panes.Memo2), viewer.windowTitle(),
+                seen.push_back({memo1Of(viewer), memo2Of(viewer), viewer.windowTitle(),
                                 pageButtons(viewer), canvas.cellHeight()});
             };
             record();
@@ -121,8 +135,10 @@ void OpenCommandTest::overviewRoadThroughA1300ByteFile() {
     QCOMPARE(seen[3].memo1[1], "Affichage des octets 512 à 1024");
     QCOMPARE(seen[3].buttons, std::make_pair(true, true));
 
-    QVERIFY(!windows.Form1.FileData); // freed when the viewer closed
-    QCOMPARE(windows.Form1.FileName, path);
+    // The file is no longer lent to the viewer: its page moves do nothing now.
+    const auto shown = memo1Of(windows.Form2);
+    button(windows.Form2, "ToolButton4")->click(); // Début fichier
+    QCOMPARE(memo1Of(windows.Form2), shown);
 }
 
 void OpenCommandTest::emptyFileHasOnePageAndNoPageButtons() {
@@ -134,7 +150,7 @@ void OpenCommandTest::emptyFileHasOnePageAndNoPageButtons() {
     chooseInOpenDialog(QString::fromStdString(path));
     whenModal<TForm2>(
         [&](TForm2& viewer) {
-            memo1 = linesOf(viewer.panes().Memo1);
+            memo1 = memo1Of(viewer);
             buttons = pageButtons(viewer);
             caption = viewer.windowTitle();
         },
@@ -155,8 +171,7 @@ void OpenCommandTest::optionsAreReadAtEachOpeningAndTheDialogStartsOnThePrevious
         chooseInOpenDialog(QString::fromStdString(path), startName);
         whenModal<TForm2>(
             [&](TForm2& viewer) {
-                line = {std::string(viewer.panes().Memo1.line(3)),
-                        std::string(viewer.panes().Memo2.line(3))};
+                line = {memo1Of(viewer).at(3), std::string(viewer.listing().charLine(3))};
             },
             "viewer");
         windows.Form1.Nouveaufichier1Click();
@@ -183,17 +198,22 @@ void OpenCommandTest::cancelChangesNothing() {
     chooseInOpenDialog(QString::fromStdString(path));
     whenModal<TForm2>([](TForm2&) {}, "viewer");
     windows.Form1.Nouveaufichier1Click();
-    const auto memo1Before = linesOf(windows.Form2.panes().Memo1);
+    const auto memo1Before = memo1Of(windows.Form2);
     const QImage surfaceBefore =
         dynamic_cast<CharPane&>(windows.Form2.panes().Image1).surface().copy();
 
     cancelOpenDialog();
     windows.Form1.Nouveaufichier1Click();
 
-    QCOMPARE(windows.Form1.FileName, path);
-    QCOMPARE(linesOf(windows.Form2.panes().Memo1), memo1Before);
+    QCOMPARE(memo1Of(windows.Form2), memo1Before);
     QCOMPARE(dynamic_cast<CharPane&>(windows.Form2.panes().Image1).surface(), surfaceBefore);
     QVERIFY(!windows.Form2.isVisible());
+
+    // The path chosen before the cancel is still the one the dialog starts on.
+    QString startName;
+    cancelOpenDialog(&startName);
+    windows.Form1.Nouveaufichier1Click();
+    QCOMPARE(startName.toStdString(), path);
 }
 
 void OpenCommandTest::nameThatDoesNotExistFailsAfterClearingThePanes() {
@@ -217,10 +237,16 @@ void OpenCommandTest::nameThatDoesNotExistFailsAfterClearingThePanes() {
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, 1);
     QVERIFY(!viewerShown);
-    QCOMPARE(windows.Form1.FileName, missing);
-    QCOMPARE(windows.Form2.panes().Memo1.lineCount(), 0);
-    QCOMPARE(windows.Form2.panes().Memo2.lineCount(), 0);
-    QVERIFY(!windows.Form1.FileData);
+    QVERIFY(memo1Of(windows.Form2).empty());
+    const QImage& surface = dynamic_cast<CharPane&>(windows.Form2.panes().Image1).surface();
+    QCOMPARE(surface.copy(0, 0, surface.width(), 40).allGray(), true); // the name is gone
+    QCOMPARE(surface.pixelColor(5, 5), QColor(Qt::white));
+
+    // The dialog starts on the name that failed: it was taken all the same.
+    QString startName;
+    cancelOpenDialog(&startName);
+    windows.Form1.Nouveaufichier1Click();
+    QCOMPARE(startName.toStdString(), missing);
 }
 
 void OpenCommandTest::directoryAndFifoAreRefused() {
@@ -259,7 +285,7 @@ void OpenCommandTest::mixedCaseBmpNameIsOnlyDumped() {
     whenModal<TForm2>(
         [&](TForm2& viewer) {
             previewShown = !windows.Form4.isHidden();
-            heading = viewer.panes().Memo1.line(1);
+            heading = memo1Of(viewer).at(1);
         },
         "viewer");
     windows.Form1.Nouveaufichier1Click();
@@ -281,7 +307,6 @@ void OpenCommandTest::failedLoadClosesThePreviewSetUpForIt() {
 
     QCOMPARE(box.text, "Plus de mémoire lors de l'expansion du flux mémoire.");
     QVERIFY(windows.Form4.isHidden()); // it does not come into view at a later opening
-    QVERIFY(!windows.Form1.FileData);
 }
 
 void OpenCommandTest::quitClosesTheMainWindow() {

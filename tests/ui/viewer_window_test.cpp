@@ -1,6 +1,7 @@
 // The viewer: where it shows, its toolbar, its panes, and how its display ends.
 
 #include "application_windows.h"
+#include "bmp_writer.h"
 #include "char_pane.h"
 #include "temp_dir.h"
 #include "window_driver.h"
@@ -99,7 +100,6 @@ void ViewerWindowTest::panesAndFocusWhenShown() {
     ApplicationWindows windows;
     QWidget *focus = nullptr, *memo1 = nullptr, *modal = nullptr;
     QRect memo1Geometry, image1Geometry;
-    bool memo2Visible = true;
     QString memo1Name, image1Name;
     open(windows, file, [&](TForm2& viewer) {
         memo1 = viewer.findChild<QWidget*>("Memo1");
@@ -108,7 +108,6 @@ void ViewerWindowTest::panesAndFocusWhenShown() {
         memo1Geometry = QRect(memo1->mapTo(&viewer, QPoint(0, 0)), memo1->size());
         auto* image1 = viewer.findChild<QWidget*>("Image1");
         image1Geometry = QRect(image1->mapTo(&viewer, QPoint(0, 0)), image1->size());
-        memo2Visible = viewer.findChild<QWidget*>("Memo2")->isVisible();
         memo1Name = memo1->accessibleName();
         image1Name = image1->accessibleName();
     });
@@ -116,7 +115,6 @@ void ViewerWindowTest::panesAndFocusWhenShown() {
     QCOMPARE(modal, &windows.Form2); // the main window takes no input meanwhile
     QCOMPARE(memo1Geometry, QRect(1, 36, 351, 478));
     QCOMPARE(image1Geometry, QRect(354, 36, 222, 478));
-    QVERIFY(!memo2Visible);
     QCOMPARE(memo1Name, "Codes");
     QCOMPARE(image1Name, "Caractères");
 }
@@ -138,20 +136,20 @@ void ViewerWindowTest::characterSurfaceNeverGrows() {
 
 void ViewerWindowTest::escapeDoesNotCloseButTheCloseBoxDoesAndHidesThePreview() {
     ApplicationWindows windows;
-    QWidget preview(&windows.Form2);
-    windows.Form2.setPreview(preview);
-    bool openAfterEscape = false;
-    open(windows, file, [&](TForm2& viewer) {
-        preview.show();
+    const std::string bitmap = folder.write(
+        "picture.bmp", BmpWriter().size(1, 1).bits(24).pixels(paddedRow({0, 0, 255})).bytes());
+    bool openAfterEscape = false, previewShown = false;
+    open(windows, bitmap, [&](TForm2& viewer) {
+        previewShown = windows.Form4.isVisible();
         QTest::keyClick(viewer.findChild<QWidget*>("Memo1"), Qt::Key_Escape);
         QTest::keyClick(&viewer, Qt::Key_Escape);
         openAfterEscape = viewer.isVisible();
         viewer.close(); // the close box
     });
+    QVERIFY(previewShown);
     QVERIFY(openAfterEscape);
     QVERIFY(!windows.Form2.isVisible());
-    QVERIFY(preview.isHidden());
-    QVERIFY(!windows.Form1.FileData);
+    QVERIFY(windows.Form4.isHidden());
 }
 
 QTEST_MAIN(ViewerWindowTest)

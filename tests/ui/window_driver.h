@@ -64,8 +64,16 @@ inline void chooseInOpenDialog(const QString& path, QString* startName = nullptr
         "open dialog");
 }
 
-inline void cancelOpenDialog() {
-    whenModal<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); }, "open dialog");
+// Cancels the next open dialog; `startPath`, when given, gets the path it started on.
+inline void cancelOpenDialog(QString* startPath = nullptr) {
+    whenModal<QFileDialog>(
+        [=](QFileDialog& dialog) {
+            if (startPath)
+                *startPath = dialog.directory().filePath(
+                    dialog.findChild<QLineEdit*>("fileNameEdit")->text());
+            dialog.reject();
+        },
+        "open dialog");
 }
 
 // What an error box showed.

@@ -1,4 +1,5 @@
 #include "page_display.h"
+#include "page_listing.h"
 #include "pane_recorders.h"
 #include "temp_dir.h"
 
@@ -8,25 +9,6 @@ namespace octavue {
 namespace {
 
 using testing::RecordingPanes;
-using testing::TempDir;
-
-// What the open command does up to the first page: prepare, clear, load, render.
-struct OpenFile {
-    TempDir dir;
-    std::string path;
-    MemoryStream data;
-    RecordingPanes panes;
-    FirstPage first;
-
-    explicit OpenFile(std::size_t size, const std::string& name = "sample.bin")
-        : path(dir.write(name, testing::countingBytes(size))) {
-        prepareCharPane(panes.panes, FirstPagePoints);
-        panes.memo1.clear();
-        data.loadFromFile(path);
-        first = firstPageOf(data.size());
-        renderFirstPage(panes.panes, path, data, first, {});
-    }
-};
 
 std::vector<int> drawnYs(const testing::RecordingCanvas& canvas) {
     std::vector<int> ys;
@@ -34,11 +16,23 @@ std::vector<int> drawnYs(const testing::RecordingCanvas& canvas) {
     return ys;
 }
 
+// The first page of a file of `size` counting bytes, shown on recording panes.
+struct FirstPageShown {
+    std::vector<std::uint8_t> bytes;
+    PageListing listing;
+    RecordingPanes panes;
+
+    explicit FirstPageShown(std::size_t size, const std::string& path = "/tmp/dir/sample.bin")
+        : bytes(testing::countingBytes(size)), listing(firstPageListing(path, bytes, {})) {
+        showListing(panes.panes, listing);
+    }
+};
+
 TEST(PageDisplay, FirstPageListing) {
-    OpenFile file(20);
+    FirstPageShown file(20);
     const auto& memo1 = file.panes.memo1.lines;
     ASSERT_EQ(memo1.size(), 5u);
-    EXPECT_EQ(memo1[0], "sample.bin");
+    EXPECT_EQ(memo1[0], "sample.bin"); // the name, never its folder
     EXPECT_EQ(memo1[1], "20 octets");
     EXPECT_EQ(memo1[2], "---------------");
     EXPECT_EQ(memo1[3], "00-01-02-03-04-05-06-07-08-09-0A-0B-0C-0D-0E-0F-");
@@ -54,16 +48,17 @@ TEST(PageDisplay, FirstPageListing) {
     EXPECT_TRUE(canvas.drawn[3].chars);
     EXPECT_FALSE(canvas.drawn[0].chars);
 
-    // The hidden list holds what the character pane shows, line for line.
-    const auto& memo2 = file.panes.memo2.lines;
-    ASSERT_EQ(memo2.size(), memo1.size());
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(memo2[i], memo1[i]);
-    EXPECT_EQ(memo2[3], std::string(32, ' '));
-    EXPECT_EQ(memo2[4], std::string(8, ' '));
+    // The character list holds what the character pane shows, line for line.
+    ASSERT_EQ(file.listing.lineCount(), int(memo1.size()));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(file.listing.charLine(i), memo1[std::size_t(i)]);
+    EXPECT_EQ(file.listing.charLine(3), std::string(32, ' '));
+    EXPECT_EQ(file.listing.charLine(4), std::string(8, ' '));
+    for (std::size_t i = 0; i < canvas.drawn.size(); ++i)
+        EXPECT_EQ(canvas.drawn[i].text, file.listing.charLine(int(i)));
 }
 
-TEST(PageDisplay, PrepareFillsTheCurrentSurfaceWhite) {
-    OpenFile file(0);
+TEST(PageDisplay, ShowingFillsTheCurrentSurfaceWhite) {
+    FirstPageShown file(0);
     const auto& canvas = file.panes.canvas;
     ASSERT_EQ(canvas.fills.size(), 1u);
     EXPECT_EQ(canvas.fills[0].right, 222);
@@ -73,30 +68,36 @@ TEST(PageDisplay, PrepareFillsTheCurrentSurfaceWhite) {
     EXPECT_EQ(file.panes.memo1.lines.size(), 4u);
     EXPECT_EQ(file.panes.memo1.lines[1], "0 octets");
     EXPECT_EQ(drawnYs(canvas), (std::vector<int>{0, 13, 26}));
-    EXPECT_EQ(file.panes.memo2.lines.size(), 4u);
+    EXPECT_EQ(file.listing.lineCount(), 4);
 }
 
-TEST(PageDisplay, FullPageHas36LinesAndEndsAtY455) {
-    OpenFile file(512);
+TEST(PageDisplay, ShowingReplacesTheEarlierPage) {
+    FirstPageShown file(600);
+    const PageState next = moveNext(openedState({}, 600), 600);
+    showListing(file.panes.panes, laterPageListing("sample.bin", file.bytes, next, {}));
+    EXPECT_EQ(file.panes.memo1.lines.size(), 9u); // 88 bytes: 5 full lines and one of 8
+    EXPECT_EQ(file.panes.canvas.fills.size(), 2u);
+    EXPECT_EQ(drawnYs(file.panes.canvas), (std::vector<int>{0, 13, 26, 39, 52, 65, 78, 91, 104}));
+}
+
+TEST(PageDisplay, FullPageHas36LinesAndItsLastDrawnAt442) {
+    FirstPageShown file(512);
     EXPECT_EQ(file.panes.memo1.lines.size(), 36u);
     EXPECT_EQ(file.panes.memo1.lines.back(), "");
-    EXPECT_EQ(file.panes.memo2.lines.size(), 36u);
-    // 32 full lines drawn, the last at 39 + 13 × 31; the empty 33rd would fall at 455.
+    EXPECT_EQ(file.listing.lineCount(), 36);
+    // 32 full lines drawn, the last at 39 + 13 × 31; the empty 33rd draws nothing.
+    EXPECT_EQ(file.panes.canvas.drawn.size(), 35u);
     EXPECT_EQ(file.panes.canvas.drawn.back().y, 39 + 13 * 31);
-    EXPECT_EQ(FirstDumpLineY + LineSpacing * 32, 455);
 }
 
 TEST(PageDisplay, OverviewRoadOf1300Bytes) {
-    OpenFile file(1300, "road.dat");
+    FirstPageShown file(1300, "road.dat");
     auto& panes = file.panes;
     EXPECT_EQ(panes.memo1.lines[0], "road.dat");
     EXPECT_EQ(panes.memo1.lines[1], "Affichage des 512 premiers octets");
     EXPECT_EQ(panes.memo1.lines.size(), 36u);
-    EXPECT_TRUE(file.first.buttons.nextEnabled);
-    EXPECT_FALSE(file.first.buttons.previousEnabled);
 
-    PageState state;
-    PageButtons buttons = file.first.buttons;
+    PageState state = openedState({}, 1300);
     struct Expected {
         const char* heading;
         std::size_t lines;
@@ -106,32 +107,28 @@ TEST(PageDisplay, OverviewRoadOf1300Bytes) {
         {"Affichage des octets 1024 à 1300", 21, "10-11-12-13-"},
     };
     for (const Expected& page : pages) {
-        moveNext(file.data, state, buttons);
-        ShowPage(panes.panes, file.path, file.data, state.PageBytes, {});
+        state = moveNext(state, 1300);
+        showListing(panes.panes, laterPageListing("road.dat", file.bytes, state, {}));
         EXPECT_EQ(panes.memo1.lines[0], "road.dat");
         EXPECT_EQ(panes.memo1.lines[1], page.heading);
         EXPECT_EQ(panes.memo1.lines.size(), page.lines);
         EXPECT_EQ(panes.memo1.lines.back(), page.last);
-        EXPECT_EQ(panes.memo2.lines.size(), page.lines);
         EXPECT_EQ(panes.canvas.drawn.front().points, 10);
-        EXPECT_EQ(panes.canvas.fills.size(), 1u + (&page - pages + 1));
     }
-    EXPECT_FALSE(buttons.nextEnabled);
-    EXPECT_TRUE(buttons.previousEnabled);
-    EXPECT_EQ(file.data.position(), 1300);
+    EXPECT_FALSE(state.buttons.nextEnabled);
+    EXPECT_TRUE(state.buttons.previousEnabled);
 
     // Back to the start: still 10 points, headed with the range.
-    moveToStart(file.data, state, buttons);
-    ShowPage(panes.panes, file.path, file.data, state.PageBytes, {});
+    state = moveToStart(state, 1300);
+    showListing(panes.panes, laterPageListing("road.dat", file.bytes, state, {}));
     EXPECT_EQ(panes.memo1.lines[1], "Affichage des octets 0 à 512");
+    EXPECT_EQ(panes.memo1.lines[3], "00-01-02-03-04-05-06-07-08-09-0A-0B-0C-0D-0E-0F-");
     EXPECT_EQ(panes.canvas.drawn.back().points, 10);
 }
 
-TEST(PageDisplay, OptionsAreReadAtEveryRender) {
-    TempDir dir;
-    const std::string path = dir.write("mixed", {0x00, 0x0A, 0x41, 0xFF});
-    MemoryStream data;
-    data.loadFromFile(path);
+TEST(PageDisplay, OptionsGiveTheCodesAndCharacters) {
+    const std::vector<std::uint8_t> bytes{0x00, 0x0A, 0x41, 0xFF};
+    const PageState page = moveToStart({}, 4);
     struct Case {
         DisplayOptions options;
         const char* codes;
@@ -142,11 +139,12 @@ TEST(PageDisplay, OptionsAreReadAtEveryRender) {
     };
     for (const Case& c : cases) {
         RecordingPanes panes;
-        data.seek(0, SeekOrigin::Begin);
-        ShowPage(panes.panes, path, data, 4, c.options);
+        const PageListing listing = laterPageListing("mixed", bytes, page, c.options);
+        showListing(panes.panes, listing);
         EXPECT_EQ(panes.memo1.lines[3], c.codes);
-        EXPECT_EQ(panes.memo2.lines[3], c.chars);
+        EXPECT_EQ(listing.charLine(3), c.chars);
         EXPECT_EQ(panes.canvas.drawn[3].text, c.chars);
+        EXPECT_TRUE(panes.canvas.drawn[3].chars);
     }
 }
 
