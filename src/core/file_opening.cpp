@@ -6,14 +6,15 @@
 
 namespace octavue {
 
-OpenedFile openChosenFile(const std::string& path) {
+OpenedFile openChosenFile(const std::string& path, LoadControl* control) {
     OpenedFile opened;
     if (isBitmapName(path)) {
         Bitmap bitmap = readBmpFile(path);
         std::string depth = PixelDepthText(bitmap);
         opened.picture = Picture{std::move(bitmap), std::move(depth)};
     }
-    opened.FileData.loadFromFile(path);
+    if (control && control->cancelled()) throw LoadCancelled();
+    opened.FileData.loadFromFile(path, control);
     return opened;
 }
 

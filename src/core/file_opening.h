@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bitmap.h"
+#include "load_control.h"
 #include "memory_stream.h"
 
 #include <optional>
@@ -21,7 +22,8 @@ struct OpenedFile {
 };
 
 // Opens the file at `path`: for a name ending in ".bmp" or ".BMP" the picture is decoded
-// first, then the whole file is loaded. Throws AppError with the first failure's message.
-OpenedFile openChosenFile(const std::string& path);
+// first, then the whole file is loaded. Throws AppError with the first failure's message, or
+// LoadCancelled when `control` was cancelled.
+OpenedFile openChosenFile(const std::string& path, LoadControl* control = nullptr);
 
 } // namespace octavue

@@ -2,8 +2,10 @@
 
 #include "apercu.h"
 #include "error_box.h"
+#include "file_name.h"
 #include "file_opening.h"
 #include "info.h"
+#include "load_progress.h"
 #include "octavue22.h"
 #include "page_display.h"
 #include "resources.h"
@@ -14,6 +16,8 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
 
 namespace octavue {
 namespace {
@@ -80,7 +84,9 @@ void TForm1::openFile(const std::string& path) {
     clearPanes(panes, FirstPagePoints);
     file_.FileName = path;
 
-    OpenedFile opened = openChosenFile(file_.FileName);
+    auto loaded = openInBackground(file_.FileName);
+    if (!loaded) return; // cancelled: back to the main window, with nothing to say
+    OpenedFile& opened = *loaded;
     if (opened.picture) Form4->ShowPreview(std::move(*opened.picture));
     file_.FileData = std::move(opened.FileData);
     // The bytes live as long as this display of the viewer, and the preview with them.
@@ -94,6 +100,32 @@ void TForm1::openFile(const std::string& path) {
     Form2->setWindowTitle(QFile::decodeName(file_.FileName.c_str()) + u' ' +
                           QString::number(FileSize) + QStringLiteral("  octets"));
     Form2->display(file_, displayOptions());
+}
+
+std::optional<OpenedFile> TForm1::openInBackground(const std::string& path) {
+    LoadControl control;
+    std::optional<OpenedFile> opened;
+    std::exception_ptr failure;
+    const QFuture<void> load = QtConcurrent::run([&] {
+        try {
+            opened = openChosenFile(path, &control);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    LoadProgress progress(this, QFile::decodeName(std::string(shownFileName(path)).c_str()),
+                          {.bytesRead = [&] { return qint64(control.bytesRead()); },
+                           .total = [&] { return qint64(control.total()); },
+                           .cancel = [&] { control.cancel(); }});
+    if (!progress.waitFor(load)) return std::nullopt;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const LoadCancelled&) {
+            return std::nullopt;
+        }
+    }
+    return opened;
 }
 
 void TForm1::Quitter1Click() {

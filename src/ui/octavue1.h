@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display_options.h"
+#include "file_opening.h"
 #include "open_file.h"
 
 #include <QButtonGroup>
@@ -48,6 +49,9 @@ class TForm1 : public QMainWindow {
 
   private:
     std::optional<std::string> OpenDialog1Execute();
+    // Opens `path` on another thread, the windows painting meanwhile, with a progress window
+    // when it takes long; empty when the user cancelled it. Throws the load's AppError.
+    std::optional<OpenedFile> openInBackground(const std::string& path);
 
     std::unique_ptr<Ui::TForm1> ui;
     QButtonGroup codeBases_;
