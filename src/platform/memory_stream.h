@@ -26,6 +26,10 @@ class MemoryStream {
     // in memory or cannot be read whole.
     void loadFromFile(const std::string& path);
 
+    // A stream holding a copy of `bytes`, at position 0: for bytes already in memory. Throws
+    // AppError as loadFromFile does when they do not fit the stream or in memory.
+    static MemoryStream fromBytes(std::span<const std::uint8_t> bytes);
+
     std::int32_t size() const { return size_; }
     std::int32_t position() const { return position_; }
 

@@ -79,10 +79,10 @@ void TForm2::ShowPage() {
                       main_.displayOptions());
 }
 
-void TForm2::movePage(PageMove move) {
+void TForm2::movePage(PageMove pageMove) {
     if (!main_.FileData) return; // only while a file is shown
     PageButtons buttons = pageButtons();
-    move(*main_.FileData, Pages, buttons);
+    pageMove(*main_.FileData, Pages, buttons);
     setPageButtons(buttons);
     ShowPage();
 }

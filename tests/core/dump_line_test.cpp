@@ -1,18 +1,13 @@
+#include "counting_bytes.h"
 #include "dump_line.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 namespace octavue {
 namespace {
 
-using testing::TempDir;
-
 MemoryStream streamOf(const std::vector<std::uint8_t>& bytes) {
-    TempDir dir;
-    MemoryStream stream;
-    stream.loadFromFile(dir.write("data", bytes));
-    return stream;
+    return MemoryStream::fromBytes(bytes);
 }
 
 struct ByteCase {
@@ -59,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Bytes, OneByte,
                                            ByteCase{32, "20", "32", nullptr, nullptr},
                                            ByteCase{127, "7F", "127", nullptr, nullptr},
                                            ByteCase{144, "90", "144", nullptr, nullptr},
-                                           ByteCase{255, "FF", "255", nullptr, nullptr}));
+                                           ByteCase{255, "FF", "255", nullptr, nullptr}),
+                         [](const auto& row) { return "Byte" + std::string(row.param.hex); });
 
 TEST(DumpLine, ExampleLineInBothBases) {
     const std::vector<std::uint8_t> bytes{0x4D, 0x5A, 0x90, 0x00};

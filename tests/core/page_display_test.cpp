@@ -1,6 +1,6 @@
+#include "counting_bytes.h"
 #include "page_display.h"
 #include "pane_recorders.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -8,21 +8,19 @@ namespace octavue {
 namespace {
 
 using testing::RecordingPanes;
-using testing::TempDir;
 
-// What the open command does up to the first page: prepare, clear, load, render.
+// What the open command does up to the first page, with `size` counting bytes as the file's
+// contents: prepare, clear, render.
 struct OpenFile {
-    TempDir dir;
     std::string path;
     MemoryStream data;
     RecordingPanes panes;
     FirstPage first;
 
     explicit OpenFile(std::size_t size, const std::string& name = "sample.bin")
-        : path(dir.write(name, testing::countingBytes(size))) {
+        : path("/home/u/" + name), data(MemoryStream::fromBytes(testing::countingBytes(size))) {
         prepareCharPane(panes.panes, FirstPagePoints);
         panes.memo1.clear();
-        data.loadFromFile(path);
         first = firstPageOf(data.size());
         renderFirstPage(panes.panes, path, data, first, {});
     }
@@ -76,14 +74,15 @@ TEST(PageDisplay, PrepareFillsTheCurrentSurfaceWhite) {
     EXPECT_EQ(file.panes.memo2.lines.size(), 4u);
 }
 
-TEST(PageDisplay, FullPageHas36LinesAndEndsAtY455) {
+TEST(PageDisplay, FullPageHas36LinesAndDrawsNoEmptyLastLine) {
     OpenFile file(512);
     EXPECT_EQ(file.panes.memo1.lines.size(), 36u);
     EXPECT_EQ(file.panes.memo1.lines.back(), "");
     EXPECT_EQ(file.panes.memo2.lines.size(), 36u);
-    // 32 full lines drawn, the last at 39 + 13 × 31; the empty 33rd would fall at 455.
+    // Three headings and 32 full lines drawn, the last at 39 + 13 × 31; the empty 33rd, which
+    // would fall at 455, draws nothing.
+    EXPECT_EQ(file.panes.canvas.drawn.size(), 3u + 32u);
     EXPECT_EQ(file.panes.canvas.drawn.back().y, 39 + 13 * 31);
-    EXPECT_EQ(FirstDumpLineY + LineSpacing * 32, 455);
 }
 
 TEST(PageDisplay, OverviewRoadOf1300Bytes) {
@@ -128,10 +127,8 @@ TEST(PageDisplay, OverviewRoadOf1300Bytes) {
 }
 
 TEST(PageDisplay, OptionsAreReadAtEveryRender) {
-    TempDir dir;
-    const std::string path = dir.write("mixed", {0x00, 0x0A, 0x41, 0xFF});
-    MemoryStream data;
-    data.loadFromFile(path);
+    const std::string path = "/home/u/mixed";
+    MemoryStream data = MemoryStream::fromBytes(std::vector<std::uint8_t>{0x00, 0x0A, 0x41, 0xFF});
     struct Case {
         DisplayOptions options;
         const char* codes;

@@ -1,6 +1,6 @@
+#include "counting_bytes.h"
 #include "dump_line.h"
 #include "paging.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -45,9 +45,7 @@ struct Road {
 // Opens a file of `size` bytes, shows the first page, then makes each move and renders the
 // page it sets up, checking where that page lies and what the buttons say.
 void drive(const Road& road) {
-    testing::TempDir dir;
-    MemoryStream data;
-    data.loadFromFile(dir.write("f", testing::countingBytes(std::size_t(road.size))));
+    MemoryStream data = MemoryStream::fromBytes(testing::countingBytes(std::size_t(road.size)));
     const FirstPage first = firstPageOf(data.size());
     PageButtons buttons = first.buttons;
     cutPage(data, first.length, {});
@@ -112,9 +110,7 @@ TEST(PageMoves, Roads) {
 TEST(PageMoves, PreviousNearTheStartLandsOnZero) {
     // "Fin fichier" then "Début fichier" on a 600-byte file leaves LastPageBytes at 512, so
     // stepping back from the end of the first page would go below 0.
-    testing::TempDir dir;
-    MemoryStream data;
-    data.loadFromFile(dir.write("f", testing::countingBytes(600)));
+    MemoryStream data = MemoryStream::fromBytes(testing::countingBytes(600));
     PageState state;
     PageButtons buttons;
     moveToStart(data, state, buttons);

@@ -1,10 +1,10 @@
 #include "../platform/print_fakes.h"
 #include "app_error.h"
+#include "counting_bytes.h"
 #include "page_display.h"
 #include "page_print.h"
 #include "pane_recorders.h"
 #include "print_text_device.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@ namespace octavue {
 namespace {
 
 using testing::RecordingPanes;
-using testing::TempDir;
 
 // A text output that keeps the lines written to it and can report an output error at a
 // given check.
@@ -33,14 +32,13 @@ class RecordingDevice : public TextDevice {
 
 // The listing the viewer shows for a page of a file of counting bytes (or of `bytes`).
 struct Listing {
-    TempDir dir;
     MemoryStream data;
     RecordingPanes panes;
 
     Listing(const std::vector<std::uint8_t>& bytes, std::int32_t pageStart,
-            DisplayOptions options = {}) {
-        const std::string path = dir.write("essai.bin", bytes);
-        data.loadFromFile(path);
+            DisplayOptions options = {})
+        : data(MemoryStream::fromBytes(bytes)) {
+        const std::string path = "/home/u/essai.bin";
         if (pageStart == 0) {
             panes.memo1.clear();
             prepareCharPane(panes.panes, FirstPagePoints);

@@ -2,6 +2,7 @@
 
 #include "application_windows.h"
 #include "char_pane.h"
+#include "counting_bytes.h"
 #include "temp_dir.h"
 #include "window_driver.h"
 
