@@ -40,7 +40,7 @@ class MemoryStream {
     // Delivers the byte at the position and advances, or returns false at or past the end.
     bool readByte(std::uint8_t& byte) {
         if (position_ < 0 || position_ >= size_) return false;
-        byte = data_[position_++];
+        byte = data_[std::size_t(position_++)];
         return true;
     }
 
