@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (size > 0) {
             const BmpLayout layout = parseBmpLayout(bytes, std::int64_t(size));
             if (std::int64_t(layout.width) * layout.height > MaxFuzzedPixels) return 0;
-            used = std::max(layout.bytesUsed, std::min<std::int64_t>(size, MaxBmpHeadBytes));
+            used = std::max(layout.bytesUsed, std::min(std::int64_t(size), MaxBmpHeadBytes));
         }
         const Bitmap whole = decodeBmp(bytes);
         check(whole.pixels.size() == std::size_t(whole.width) * std::size_t(whole.height));

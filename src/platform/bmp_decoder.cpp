@@ -31,8 +31,8 @@ Bitmap decodeBmp(std::span<const std::uint8_t> bytes) {
     const std::span<const std::uint8_t> data =
         layout.dataStart < std::int64_t(bytes.size())
             ? bytes.subspan(std::size_t(layout.dataStart),
-                            std::size_t(std::min<std::int64_t>(layout.dataAmount,
-                                                               bytes.size() - layout.dataStart)))
+                            std::size_t(std::min(layout.dataAmount,
+                                                 std::int64_t(bytes.size()) - layout.dataStart)))
             : std::span<const std::uint8_t>{};
     if (layout.compression == bmp_compression::Rle8 ||
         layout.compression == bmp_compression::Rle4) {

@@ -125,7 +125,8 @@ void readPalette(BmpLayout& layout, const Header& header, const std::uint8_t* ta
     layout.palette.fill(OpaqueBlack);
     for (std::int64_t i = 0; i < entries; ++i) {
         const std::uint8_t* e = table + i * entryBytes; // blue, green, red
-        layout.palette[i] = OpaqueBlack | std::uint32_t(e[2]) << 16 | e[1] << 8 | e[0];
+        layout.palette[std::size_t(i)] =
+            OpaqueBlack | std::uint32_t(e[2]) << 16 | std::uint32_t(e[1]) << 8 | e[0];
     }
 }
 
@@ -153,7 +154,7 @@ BmpLayout parseBmpLayout(std::span<const std::uint8_t> head, std::int64_t fileSi
     if (!header.core && header.size < MasksInsideFrom &&
         header.compression == bmp_compression::BitFields && isBitFieldDepth(header.bitCount)) {
         if (fileSize < headersEnd + MaskBytes) readError();
-        const std::uint8_t* m = &head[headersEnd];
+        const std::uint8_t* m = &head[std::size_t(headersEnd)];
         layout.masks = {u32(m), u32(m + 4), u32(m + 8)};
         headersEnd += MaskBytes;
     }

@@ -24,7 +24,8 @@ class RlePen {
         if (inside > 0) {
             const std::int64_t row = layout_.height - 1 - y_;
             std::uint32_t* out = pixels_.data() + row * layout_.width + x_;
-            for (std::int64_t i = 0; i < inside; ++i) out[i] = layout_.palette[indexAt(i)];
+            for (std::int64_t i = 0; i < inside; ++i)
+                out[i] = layout_.palette[std::size_t(indexAt(i))];
         }
         x_ += count;
     }
@@ -67,7 +68,7 @@ void expandBmpRle(const BmpLayout& layout, std::span<const std::uint8_t> data,
             const std::size_t held = std::min(bytes, data.size() - at);
             const std::uint8_t* run = data.data() + at;
             const std::size_t pixelsHeld = rle4 ? std::min<std::size_t>(value, held * 2) : held;
-            pen.put(pixelsHeld, [&](std::int64_t i) {
+            pen.put(std::int64_t(pixelsHeld), [&](std::int64_t i) {
                 return rle4 ? (i % 2 == 0 ? run[i / 2] >> 4 : run[i / 2] & 0x0F) : run[i];
             });
             pen.move(value - std::int64_t(pixelsHeld), 0);

@@ -50,7 +50,8 @@ class MaskedRow {
         : red_(layout.masks[0]), green_(layout.masks[1]), blue_(layout.masks[2]) {}
 
     void decode16(std::int32_t width, const std::uint8_t* row, std::uint32_t* out) const {
-        for (std::int32_t x = 0; x < width; ++x, row += 2) out[x] = colour(row[0] | row[1] << 8);
+        for (std::int32_t x = 0; x < width; ++x, row += 2)
+            out[x] = colour(std::uint32_t(row[0] | row[1] << 8));
     }
     void decode32(std::int32_t width, const std::uint8_t* row, std::uint32_t* out) const {
         for (std::int32_t x = 0; x < width; ++x, row += 4) {

@@ -83,7 +83,7 @@ char16_t cp1252ToUnicode(std::uint8_t byte) {
 std::string cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (unsigned char b : bytes) appendUtf8(out, kCp1252[b]);
+    for (const char b : bytes) appendUtf8(out, kCp1252[std::uint8_t(b)]);
     return out;
 }
 

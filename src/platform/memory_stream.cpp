@@ -4,6 +4,7 @@
 #include "regular_file.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace octavue {
@@ -37,6 +38,19 @@ void MemoryStream::loadFromFile(const std::string& path) {
     data_ = size > 0 ? copyOf(file, std::size_t(size)) : FileBlock();
     size_ = static_cast<std::int32_t>(size);
     position_ = 0;
+}
+
+MemoryStream MemoryStream::fromBytes(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() > std::size_t(std::numeric_limits<std::int32_t>::max()))
+        throw AppError(messages::OutOfStreamMemory);
+    MemoryStream stream;
+    if (!bytes.empty()) {
+        stream.data_.reset(static_cast<std::uint8_t*>(std::malloc(bytes.size())));
+        if (!stream.data_) throw AppError(messages::OutOfStreamMemory);
+        std::memcpy(stream.data_.get(), bytes.data(), bytes.size());
+    }
+    stream.size_ = static_cast<std::int32_t>(bytes.size());
+    return stream;
 }
 
 std::int32_t MemoryStream::seek(std::int32_t offset, SeekOrigin origin) {

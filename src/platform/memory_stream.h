@@ -26,6 +26,10 @@ class MemoryStream {
     // in memory or cannot be read whole.
     void loadFromFile(const std::string& path);
 
+    // A stream holding a copy of `bytes`, at position 0: for bytes already in memory. Throws
+    // AppError as loadFromFile does when they do not fit the stream or in memory.
+    static MemoryStream fromBytes(std::span<const std::uint8_t> bytes);
+
     std::int32_t size() const { return size_; }
     std::int32_t position() const { return position_; }
 
@@ -36,7 +40,7 @@ class MemoryStream {
     // Delivers the byte at the position and advances, or returns false at or past the end.
     bool readByte(std::uint8_t& byte) {
         if (position_ < 0 || position_ >= size_) return false;
-        byte = data_[position_++];
+        byte = data_[std::size_t(position_++)];
         return true;
     }
 

@@ -27,7 +27,7 @@ QImage imageOf(Bitmap&& bitmap) {
     QImage image(
         reinterpret_cast<uchar*>(kept->pixels.data()), kept->width, kept->height,
         qsizetype(kept->width) * 4, QImage::Format_RGB32,
-        [](void* bitmap) { delete static_cast<Bitmap*>(bitmap); }, kept);
+        [](void* picture) { delete static_cast<Bitmap*>(picture); }, kept);
     if (image.isNull()) delete kept; // Qt took no ownership of a picture it cannot hold
     return image;
 }

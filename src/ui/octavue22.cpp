@@ -73,9 +73,9 @@ void TForm2::showPage(PageListing listing) {
     ui->ToolButton2->setEnabled(file_->Pages.buttons.nextEnabled);
 }
 
-void TForm2::movePage(PageMove move) {
+void TForm2::movePage(PageMove pageMove) {
     if (!file_) return; // only while a file is shown
-    file_->Pages = move(file_->Pages, file_->FileData.size());
+    file_->Pages = pageMove(file_->Pages, file_->FileData.size());
     showPage(laterPageListing(file_->FileName, file_->FileData.bytes(), file_->Pages, options_));
 }
 

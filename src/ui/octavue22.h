@@ -49,7 +49,7 @@ class TForm2 : public QDialog {
 
   private:
     using PageMove = PageState (*)(const PageState&, std::int32_t);
-    void movePage(PageMove move);
+    void movePage(PageMove pageMove);
     // Shows `listing` and the page buttons of the file's page state.
     void showPage(PageListing listing);
 

@@ -1,5 +1,5 @@
+#include "counting_bytes.h"
 #include "dump_line.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Bytes, OneByte,
                                            ByteCase{32, "20", "32", nullptr, nullptr},
                                            ByteCase{127, "7F", "127", nullptr, nullptr},
                                            ByteCase{144, "90", "144", nullptr, nullptr},
-                                           ByteCase{255, "FF", "255", nullptr, nullptr}));
+                                           ByteCase{255, "FF", "255", nullptr, nullptr}),
+                         [](const auto& row) { return "Byte" + std::string(row.param.hex); });
 
 TEST(DumpLine, ExampleLineInBothBases) {
     const Bytes bytes{0x4D, 0x5A, 0x90, 0x00};

@@ -1,7 +1,7 @@
+#include "counting_bytes.h"
 #include "page_display.h"
 #include "page_listing.h"
 #include "pane_recorders.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 

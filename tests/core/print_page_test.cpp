@@ -3,7 +3,6 @@
 #include "page_listing.h"
 #include "page_print.h"
 #include "print_text_device.h"
-#include "temp_dir.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -5,35 +5,64 @@
 #include "bmp_decoder.h"
 #include "pixel_depth_text.h"
 #include "temp_dir.h"
+#include "test_data.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
+
+extern char** environ;
 
 namespace octavue {
 namespace {
 
-const std::filesystem::path Suite = OCTAVUE_BMPSUITE;
+using testing::readDataFile;
 
-std::vector<std::uint8_t> readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+const std::filesystem::path Suite = "bmpsuite";
+
+// Every file of the suite holds at least a file header and the shortest info header.
+constexpr std::size_t LeastBmpBytes = 14 + 12;
+
+std::vector<std::uint8_t> suiteFile(const std::filesystem::path& relative) {
+    return readDataFile(Suite / relative, LeastBmpBytes);
 }
 
-// The reference decoder's pixels: 8-bit red, green, blue, top row first.
-std::vector<std::uint8_t> referencePixels(const std::filesystem::path& file) {
+// Runs `arguments` (the program first, looked up in PATH) with its error output dropped;
+// true when it ends with status 0.
+bool runQuietly(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The reference decoder's pixels: 8-bit red, green, blue, top row first; nothing when it could
+// not run.
+std::optional<std::vector<std::uint8_t>> referencePixels(const std::filesystem::path& file) {
     testing::TempDir dir;
     const auto out = dir.path() / "reference.rgb";
-    const std::string command =
-        "convert '" + file.string() + "' -depth 8 'rgb:" + out.string() + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0) return {};
-    return readAll(out);
+    if (!runQuietly({"convert", file.string(), "-depth", "8", "rgb:" + out.string()})) return {};
+    std::ifstream in(out, std::ios::binary);
+    return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), {}};
 }
 
 struct GoodFile {
@@ -42,17 +71,23 @@ struct GoodFile {
     int tolerance; // channels widened from fewer than 8 bits may round either way
 };
 
+// A row shows in the test's messages as its file.
+void PrintTo(const GoodFile& row, std::ostream* out) {
+    *out << "g/" << row.name << ".bmp";
+}
+
 class GoodFiles : public ::testing::TestWithParam<GoodFile> {};
 
 TEST_P(GoodFiles, DecodeAsTheReferenceDecoderDoes) {
     const GoodFile& good = GetParam();
-    const auto path = Suite / "g" / (good.name + ".bmp");
-    const Bitmap bitmap = decodeBmp(readAll(path));
+    const std::filesystem::path file = "g/" + good.name + ".bmp";
+    const Bitmap bitmap = decodeBmp(suiteFile(file));
     EXPECT_EQ(PixelDepthText(bitmap), good.depthText);
 
-    const std::vector<std::uint8_t> reference = referencePixels(path);
-    ASSERT_EQ(reference.size(), bitmap.pixels.size() * 3)
-        << "ImageMagick's convert (Debian package imagemagick) must be installed";
+    const auto converted = referencePixels(testing::dataPath(Suite / file));
+    ASSERT_TRUE(converted) << "ImageMagick's convert (Debian package imagemagick) did not run";
+    const std::vector<std::uint8_t>& reference = *converted;
+    ASSERT_EQ(reference.size(), bitmap.pixels.size() * 3);
     int worst = 0;
     for (std::size_t i = 0; i < bitmap.pixels.size(); ++i) {
         const std::uint32_t p = bitmap.pixels[i];
@@ -82,8 +117,8 @@ const std::vector<GoodFile> GoodTable = {
     GoodFile{"rgb32", "32 bits", 0},        GoodFile{"rgb32bf", Undetermined, 0},
     GoodFile{"rgb32bfdef", Undetermined, 0}};
 
-INSTANTIATE_TEST_SUITE_P(Bmp, GoodFiles, ::testing::ValuesIn(GoodTable), [](const auto& info) {
-    std::string name = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Bmp, GoodFiles, ::testing::ValuesIn(GoodTable), [](const auto& row) {
+    std::string name = row.param.name;
     std::erase(name, '-');
     return name;
 });
@@ -94,12 +129,16 @@ struct OtherFile {
     std::string outcome;
 };
 
+void PrintTo(const OtherFile& row, std::ostream* out) {
+    *out << row.path;
+}
+
 class OtherFiles : public ::testing::TestWithParam<OtherFile> {};
 
 TEST_P(OtherFiles, DecodeOrAreRefusedWithAMessage) {
     std::string outcome;
     try {
-        const Bitmap bitmap = decodeBmp(readAll(Suite / GetParam().path));
+        const Bitmap bitmap = decodeBmp(suiteFile(GetParam().path));
         EXPECT_EQ(bitmap.pixels.size(), std::size_t(bitmap.width) * std::size_t(bitmap.height));
     } catch (const AppError& error) {
         outcome = error.what();
@@ -143,8 +182,8 @@ const std::vector<OtherFile> OtherTable = {
     OtherFile{"b/reallybig.bmp", Bad},     OtherFile{"b/rgb16-880.bmp", ""},
     OtherFile{"b/rletopdown.bmp", Bad},    OtherFile{"b/shortfile.bmp", ""}};
 
-INSTANTIATE_TEST_SUITE_P(Bmp, OtherFiles, ::testing::ValuesIn(OtherTable), [](const auto& info) {
-    std::string name = info.param.path;
+INSTANTIATE_TEST_SUITE_P(Bmp, OtherFiles, ::testing::ValuesIn(OtherTable), [](const auto& row) {
+    std::string name = row.param.path;
     std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
     return name;
 });
@@ -161,9 +200,7 @@ TEST(BmpCorpus, EveryFileHasARow) {
             return row.path == folder + "/" + file.filename().string();
         });
     };
-    for (const char* folder : {"g", "q", "b"})
-        for (const auto& entry : std::filesystem::directory_iterator(Suite / folder))
-            EXPECT_TRUE(hasRow(entry.path())) << entry.path();
+    for (const auto& file : testing::dataFiles(Suite, ".bmp")) EXPECT_TRUE(hasRow(file)) << file;
 }
 
 } // namespace

@@ -217,7 +217,7 @@ TEST_P(DecodesPixels, ToTheExpectedColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bmp, DecodesPixels, ::testing::ValuesIn(pixelCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 TEST(BmpDecoder, EmptyFileIsAnEmptyPicture) {
     const Bitmap bitmap = decodeBmp({});
@@ -321,7 +321,7 @@ TEST_P(ExpandsRle, ToTheExpectedIndexes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bmp, ExpandsRle, ::testing::ValuesIn(rleCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 // ---------------------------------------------------------------------------------------------
 // Refusals
@@ -397,7 +397,7 @@ TEST_P(RefusesBitmap, WithItsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bmp, RefusesBitmap, ::testing::ValuesIn(errorCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 } // namespace
 } // namespace octavue

@@ -3,9 +3,10 @@
 #include "bmp_file.h"
 #include "bmp_writer.h"
 #include "temp_dir.h"
+#include "test_data.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
@@ -87,11 +88,9 @@ TEST(BmpFile, PictureFarIntoAHugeFileIsRefused) {
 
 // Every file of the corpus reads from disk as it decodes from memory, refusals included.
 TEST(BmpFile, CorpusReadsAsItDecodes) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(OCTAVUE_BMPSUITE)) {
-        if (entry.path().extension() != ".bmp") continue;
-        SCOPED_TRACE(entry.path().string());
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    for (const auto& file : testing::dataFiles("bmpsuite", ".bmp")) {
+        SCOPED_TRACE(file.string());
+        const std::vector<std::uint8_t> bytes = testing::readDataFile(file);
         std::string fromMemory = "decoded", fromFile = "decoded";
         Pixels memoryPixels, filePixels;
         try {
@@ -100,7 +99,7 @@ TEST(BmpFile, CorpusReadsAsItDecodes) {
             fromMemory = error.what();
         }
         try {
-            filePixels = readBmpFile(entry.path().string()).pixels;
+            filePixels = readBmpFile(testing::dataPath(file).string()).pixels;
         } catch (const AppError& error) {
             fromFile = error.what();
         }

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Bmp, DepthText,
                                            DepthCase{"ThirtyTwoBitFields", 32, 3, 0x0000FF00,
                                                      "indéterminé"},
                                            DepthCase{"OtherBitCount", 2, 0, 0, "indéterminé"}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 // The depth data reaches the text through the decoder, core header included.
 TEST(DepthText, OfDecodedFiles) {

@@ -1,7 +1,9 @@
 #include "app_error.h"
+#include "counting_bytes.h"
 #include "memory_stream.h"
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -48,6 +50,26 @@ TEST(MemoryStream, LoadsEveryByteAndReadsToTheEnd) {
     EXPECT_EQ(byte, std::uint8_t(69999));
     EXPECT_FALSE(stream.readByte(byte)); // nothing past the end, and the position stays
     EXPECT_EQ(stream.position(), 70000);
+}
+
+// Bytes already in memory: a copy of them, read as a loaded file reads.
+TEST(MemoryStream, FilledFromBytesInMemory) {
+    std::vector<std::uint8_t> bytes = testing::countingBytes(300);
+    MemoryStream stream = MemoryStream::fromBytes(bytes);
+    bytes.assign(bytes.size(), 0xEE);
+    ASSERT_EQ(stream.size(), 300);
+    EXPECT_EQ(stream.position(), 0);
+    const auto counting = testing::countingBytes(300);
+    EXPECT_TRUE(std::ranges::equal(stream.bytes(), counting));
+    stream.seek(-1, SeekOrigin::End);
+    std::uint8_t byte = 0;
+    ASSERT_TRUE(stream.readByte(byte));
+    EXPECT_EQ(byte, std::uint8_t(299));
+    EXPECT_FALSE(stream.readByte(byte));
+
+    const MemoryStream empty = MemoryStream::fromBytes({});
+    EXPECT_EQ(empty.size(), 0);
+    EXPECT_TRUE(empty.bytes().empty());
 }
 
 TEST(MemoryStream, ALargeFileIsAFullCopyThatOwesNothingToTheFile) {

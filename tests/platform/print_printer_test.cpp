@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ServicesFailWithoutNumber",
                     [](FakePrintSystem& s) { s.failure = PrintSystemError{0}; },
                     "Une fonction de l'API Win32 a échoué"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Printer, ListIsReadOnceAndTheDefaultKeptOnceFound) {
     FakePrintSystem system;

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"WrapCanBeginAPage",
                    EightLineFeeds + "ABCDEFGHIJK",
                    {"ABCDEFGHIJ@0,160", "page", "K@0,0"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PrintTextDevice, PiecesOfALineAreSetAsOneTextAndEndLineAdvances) {
     FakePrintSystem system;

@@ -35,7 +35,8 @@ mv "$dir/$1.part" "$dir/$1.pdf"
 )";
 
 // A PDF printer: jobs reach the backend as the PDF that the program sends, with no filter,
-// so the scheduler needs none of the system's filters. A4 with a 1/4-inch unprintable edge.
+// so the scheduler needs none of the system's filters. A4 with a 1/4-inch unprintable edge
+// (CupsScheduler::UnprintableEdgePoints).
 constexpr const char* Ppd = R"ppd(*PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"

@@ -21,6 +21,9 @@ struct KeptJob {
 class CupsScheduler {
   public:
     static constexpr const char* Queue = "octavue-essai";
+    // The queue prints on A4 sheets with an unprintable edge this wide on every side, in
+    // points: its printable area begins this far from the sheet's top left corner.
+    static constexpr int UnprintableEdgePoints = 18;
 
     // Starts the scheduler and adds the queue, not set as the default. Check ok().
     CupsScheduler();

@@ -35,6 +35,25 @@ QString pdfInfo(const QString& pdf, const QString& field) {
     return line.match(run(QStringLiteral("pdfinfo"), {pdf})).captured(1).trimmed();
 }
 
+// The first word printed on the first sheet of `pdf`, and its box in points from the sheet's
+// top left corner; an empty word when there is none.
+struct PrintedWord {
+    QString text;
+    QRectF box;
+};
+PrintedWord firstPrintedWord(const QString& pdf) {
+    const QString html = run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                              QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(
+        QString::fromLatin1(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)")re"
+                            R"re( yMax="([\d.]+)">([^<]*)</word>)re"));
+    const QRegularExpressionMatch first = word.match(html);
+    if (!first.hasMatch()) return {};
+    const auto at = [&](int n) { return first.captured(n).toDouble(); };
+    return {first.captured(5), QRectF(QPointF(at(1), at(2)), QPointF(at(3), at(4)))};
+}
+
 // Whether `text` holds a printed line: the number, a colon, blanks, then `rest`.
 bool hasNumberedLine(const QString& text, int number, const QString& rest) {
     const QRegularExpression line(QStringLiteral("^\\s*") + QString::number(number) +
@@ -55,6 +74,7 @@ class PrintJobTest : public QObject {
     void controlCharactersReachThePrinterWithAllShown();
     void pageMoveWhileSpoolingLeavesTheJobAlone();
     void fileNameWiderThanThePageContinuesOnTheNextLine();
+    void printOutStartsAtTheTopLeftCornerOfThePrintableArea();
     void cleanupTestCase();
 
   private:
@@ -222,6 +242,22 @@ void PrintJobTest::fileNameWiderThanThePageContinuesOnTheNextLine() {
     QCOMPARE(lines[2].trimmed(), QStringLiteral("20 octets"));
     QVERIFY(hasNumberedLine(lines[3], 3, QStringLiteral("41-41-")));
     QVERIFY(hasNumberedLine(lines[4], 4, QStringLiteral("41-41-41-41-")));
+}
+
+// No margin of the program's own: the file's name begins where the printer can first print,
+// at the printable area's top left corner.
+void PrintJobTest::printOutStartsAtTheTopLeftCornerOfThePrintableArea() {
+    QVERIFY2(cups_->setDefaultQueue(), qPrintable(cups_->error()));
+    const int before = int(cups_->keptJobs().size());
+    inViewer(file1300_, 0, [this] { print(); });
+    QVERIFY(cups_->waitForJobs(before + 1, 20s));
+
+    const PrintedWord first = firstPrintedWord(cups_->keptJobs().last().pdfPath);
+    QCOMPARE(first.text, QStringLiteral("mille-trois-cents.bin"));
+    // Within a point: the font's ascent as the PDF reader measures it may differ slightly.
+    const double edge = testing::CupsScheduler::UnprintableEdgePoints;
+    QVERIFY2(qAbs(first.box.left() - edge) <= 1, qPrintable(QString::number(first.box.left())));
+    QVERIFY2(qAbs(first.box.top() - edge) <= 1, qPrintable(QString::number(first.box.top())));
 }
 
 } // namespace octavue

@@ -4,6 +4,7 @@
 
 #include "application_windows.h"
 #include "temp_dir.h"
+#include "test_data.h"
 #include "window_driver.h"
 
 #include <QAccessible>
@@ -69,6 +70,7 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase();
     void everyControlShownHasItsName_data();
     void everyControlShownHasItsName();
 
@@ -82,10 +84,13 @@ class AccessibilityTest : public QObject {
     std::string bitmap = (folder.path() / "pal8.bmp").string();
 };
 
+void AccessibilityTest::initTestCase() {
+    QVERIFY_THROWS_NO_EXCEPTION(
+        folder.write("pal8.bmp", readDataFile("bmpsuite/g/pal8.bmp", 9254)));
+}
+
 std::map<QString, std::vector<Node>> AccessibilityTest::walkWindows() {
     std::map<QString, std::vector<Node>> windows;
-    std::filesystem::copy_file(OCTAVUE_BMPSUITE "/g/pal8.bmp", bitmap,
-                               std::filesystem::copy_options::overwrite_existing);
     ApplicationWindows forms;
     forms.Form1.show();
     if (!QTest::qWaitForWindowExposed(&forms.Form1)) return {};

@@ -18,8 +18,8 @@ class ErrorBoxTest : public QObject {
     void finalFullStopRule();
     void titleComesFromTheExecutableName_data();
     void titleComesFromTheExecutableName();
-    void guardShowsEveryFailureAndTheProgramGoesOn_data();
-    void guardShowsEveryFailureAndTheProgramGoesOn();
+    void guardShowsEveryFailureInTheErrorBox_data();
+    void guardShowsEveryFailureInTheErrorBox();
 };
 
 void ErrorBoxTest::finalFullStopRule_data() {
@@ -74,7 +74,7 @@ void ErrorBoxTest::titleComesFromTheExecutableName() {
     QCOMPARE(applicationTitle(path), title);
 }
 
-void ErrorBoxTest::guardShowsEveryFailureAndTheProgramGoesOn_data() {
+void ErrorBoxTest::guardShowsEveryFailureInTheErrorBox_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
     QTest::newRow("program error") << 0 << "Impossible d'ouvrir le fichier /tmp/x.";
@@ -82,23 +82,18 @@ void ErrorBoxTest::guardShowsEveryFailureAndTheProgramGoesOn_data() {
     QTest::newRow("other exception") << 2 << "quelque chose.";
 }
 
-void ErrorBoxTest::guardShowsEveryFailureAndTheProgramGoesOn() {
+void ErrorBoxTest::guardShowsEveryFailureInTheErrorBox() {
     QFETCH(int, kind);
     QFETCH(QString, text);
     QCoreApplication::setApplicationName("Essai");
     ErrorBox box;
-    bool after = false, wentOn = false;
     acceptErrorBox(box);
     guarded([&] {
         if (kind == 0) throw AppError(formatMessage(messages::CannotOpenFile, "/tmp/x"));
         if (kind == 1) throw std::bad_alloc();
         throw std::runtime_error("quelque chose");
-        after = true;
     });
-    wentOn = true;
     QVERIFY(box.shown);
-    QVERIFY(!after);
-    QVERIFY(wentOn);
     QCOMPARE(box.text, text);
     QCOMPARE(box.caption, "Essai");
     QCOMPARE(box.icon, QMessageBox::Critical);

@@ -1,12 +1,13 @@
 // The character pane and the viewer on a screen of 96 or 192 DPI (OCTAVUE_TEST_DPI, 96 when
-// unset), on an X server of the test's own set up as a desktop does for that resolution: the
-// glyphs' height follows the resolution, the columns line up, the pane is drawn sharp in
-// device pixels, and the viewer's six buttons stay visible and clickable.
+// unset), on an X server set up as a desktop does for that resolution (the test runs under
+// scripts/private-x --dpi N): the glyphs' height follows the resolution, the columns line up,
+// the pane is drawn sharp in device pixels, and the viewer's six buttons stay visible and
+// clickable.
 
 #include "application_windows.h"
 #include "char_pane.h"
+#include "counting_bytes.h"
 #include "page_display.h"
-#include "private_x_server.h"
 #include "temp_dir.h"
 #include "window_driver.h"
 
@@ -217,12 +218,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hidpi test: no heights known at %d DPI\n", dpi);
         return 1;
     }
-    const PrivateXServer server(dpi);
-    if (server.display().empty()) {
-        std::fprintf(stderr, "hidpi test: no X server of %d DPI could be started\n", dpi);
-        return 1;
-    }
-    qputenv("DISPLAY", server.display().c_str());
     qputenv("QT_QPA_PLATFORM", "xcb");
     // Only the screen's own resolution decides the scale.
     for (const char* name :

@@ -3,6 +3,7 @@
 
 #include "application_windows.h"
 #include "char_pane.h"
+#include "counting_bytes.h"
 #include "temp_dir.h"
 #include "window_driver.h"
 
@@ -59,6 +60,7 @@ class OpenCommandTest : public QObject {
   private slots:
     void overviewRoadThroughA1300ByteFile();
     void emptyFileHasOnePageAndNoPageButtons();
+    void accentedNameShowsInTheCaptionTheListingAndTheCharacterPane();
     void optionsAreReadAtEachOpeningAndTheDialogStartsOnThePreviousPath();
     void cancelChangesNothing();
     void nameThatDoesNotExistFailsAfterClearingThePanes();
@@ -160,6 +162,40 @@ void OpenCommandTest::emptyFileHasOnePageAndNoPageButtons() {
     QCOMPARE(memo1, (std::vector<std::string>{"empty", "0 octets", "---------------", ""}));
     QCOMPARE(buttons, std::make_pair(false, false));
     QCOMPARE(caption, QString::fromStdString(path) + " 0  octets");
+}
+
+// A UTF-8 file name with accents, as the system gives it: the caption, line 0 of the codes
+// and the first line of the character pane show it as the user typed it.
+void OpenCommandTest::accentedNameShowsInTheCaptionTheListingAndTheCharacterPane() {
+    ApplicationWindows windows;
+    const std::string name = "café_été.bin";
+    const std::string path = folder.write(name, countingBytes(20));
+    QString caption;
+    std::string line0;
+    QImage nameOnPane, expected;
+    chooseInOpenDialog(QString::fromStdString(path));
+    whenModal<TForm2>(
+        [&](TForm2& viewer) {
+            caption = viewer.windowTitle();
+            line0 = viewer.panes().Memo1.line(0);
+            CharPane& pane = *viewer.findChild<CharPane*>("Image1");
+            // The name's row, above the heading drawn 13 pixels down.
+            const qreal scale = pane.scale();
+            const QRect row(0, 0, qRound(pane.width() * scale), qRound(13 * scale));
+            nameOnPane = pane.surface().copy(row);
+            // The same name drawn over it as DOS characters, where é is byte 82: the pane
+            // shows the same cells whichever way a character reaches it.
+            pane.drawChars(0, 0, "caf\x82_\x82t\x82.bin");
+            expected = pane.surface().copy(row);
+        },
+        "viewer");
+    windows.Form1.Nouveaufichier1Click();
+
+    QCOMPARE(caption, QString::fromUtf8(path.c_str()) + " 20  octets");
+    QVERIFY(caption.contains(QStringLiteral("/café_été.bin 20")));
+    QCOMPARE(line0, name);
+    QVERIFY(!nameOnPane.isNull());
+    QCOMPARE(nameOnPane, expected);
 }
 
 void OpenCommandTest::optionsAreReadAtEachOpeningAndTheDialogStartsOnThePreviousPath() {

@@ -5,6 +5,7 @@
 #include "apercu_picture.h"
 #include "application_windows.h"
 #include "bmp_writer.h"
+#include "counting_bytes.h"
 #include "temp_dir.h"
 #include "window_driver.h"
 
@@ -202,10 +203,10 @@ void PreviewTest::badBitmapAfterAGoodOneChangesNothing() {
              QString("Image bitmap incorrecte."));
     QCOMPARE(openRefused(windows, folder.write("short.bmp", {'B', 'M', 1})),
              QString("Erreur de lecture du flux."));
-    Preview p(windows.Form4);
-    QVERIFY(p.form.isHidden());
-    QCOMPARE(p.label("Label5"), QString("6 points"));
-    QCOMPARE(p.image1.size(), QSize(6, 5));
+    Preview kept(windows.Form4);
+    QVERIFY(kept.form.isHidden());
+    QCOMPARE(kept.label("Label5"), QString("6 points"));
+    QCOMPARE(kept.image1.size(), QSize(6, 5));
     open(windows, folder.write("good2.bmp", gradient(7, 8)), [](TForm2&, Preview& p) {
         QVERIFY(p.form.isVisible());
         QCOMPARE(p.label("Label6"), QString("8 points"));

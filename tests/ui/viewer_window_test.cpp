@@ -3,6 +3,7 @@
 #include "application_windows.h"
 #include "bmp_writer.h"
 #include "char_pane.h"
+#include "counting_bytes.h"
 #include "temp_dir.h"
 #include "window_driver.h"
 
