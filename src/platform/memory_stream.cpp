@@ -1,26 +1,33 @@
 #include "memory_stream.h"
 
 #include "app_error.h"
+#include "load_control.h"
+#include "parallel_read.h"
+#include "read_to_end.h"
 #include "regular_file.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace octavue {
 
 namespace {
 
-// A block of the file's size, read whole. A private mapping of the file would spare the kernel
-// clearing the pages first, but its pages vanish (SIGBUS) when another program shortens the
-// file, so the bytes are read into memory of the program's own.
-FileBlock copyOf(RegularFile& file, std::size_t size) {
-    // No zero fill: every byte is overwritten by the read.
-    FileBlock block(static_cast<std::uint8_t*>(std::malloc(size)));
-    if (!block) throw AppError(messages::OutOfStreamMemory);
-    if (file.readFully(block.get(), std::int64_t(size)) != std::int64_t(size))
-        throw AppError(messages::StreamReadError);
-    return block;
+constexpr std::int64_t LargestSize = std::numeric_limits<std::int32_t>::max();
+
+// A file's bytes are read into memory of the program's own. A private mapping of the file
+// would spare the kernel clearing the pages first, but its pages vanish (SIGBUS) when another
+// program shortens the file.
+BytesRead readWhole(const std::shared_ptr<RegularFile>& file, LoadControl* control) {
+    if (file->isPseudoFile()) return readToEnd(*file, std::size_t(LargestSize), control);
+
+    const std::int64_t size = file->size();
+    if (size > LargestSize) throw AppError(messages::OutOfStreamMemory);
+    if (control) control->start(size);
+    if (size == 0) return {};
+    return {readInParallel(file, std::size_t(size), control), std::size_t(size)};
 }
 
 } // namespace
@@ -29,14 +36,13 @@ void FreeFileBlock::operator()(std::uint8_t* block) const {
     std::free(block);
 }
 
-void MemoryStream::loadFromFile(const std::string& path) {
-    RegularFile file(path);
-    const std::int64_t size = file.size();
-    if (size > std::numeric_limits<std::int32_t>::max())
-        throw AppError(messages::OutOfStreamMemory);
+void MemoryStream::loadFromFile(const std::string& path, LoadControl* control) {
+    if (control && control->cancelled()) throw LoadCancelled{};
+    BytesRead read = readWhole(std::make_shared<RegularFile>(path), control);
+    if (control && control->cancelled()) throw LoadCancelled{};
 
-    data_ = size > 0 ? copyOf(file, std::size_t(size)) : FileBlock();
-    size_ = static_cast<std::int32_t>(size);
+    data_ = std::move(read.block);
+    size_ = static_cast<std::int32_t>(read.size);
     position_ = 0;
 }
 

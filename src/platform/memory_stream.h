@@ -7,6 +7,8 @@
 
 namespace octavue {
 
+class LoadControl;
+
 enum class SeekOrigin { Begin, Current, End };
 
 // The block that holds a file's bytes, allocated without being cleared.
@@ -21,10 +23,14 @@ class MemoryStream {
   public:
     MemoryStream() = default;
 
-    // Replaces the contents by the whole file at `path`; the position becomes 0.
+    // Replaces the contents by the whole file at `path`; the position becomes 0. A file of the
+    // kernel's own (/proc, /sys) is read to its end, whatever size it claims; any other file
+    // must deliver exactly the size it had when opened.
     // Throws AppError with the program's message when the file cannot be opened, does not fit
-    // in memory or cannot be read whole.
-    void loadFromFile(const std::string& path);
+    // in memory or cannot be read whole. With a `control`, another thread may follow the
+    // progress and cancel: the load then throws LoadCancelled. On any throw the stream stays
+    // as it was.
+    void loadFromFile(const std::string& path, LoadControl* control = nullptr);
 
     // A stream holding a copy of `bytes`, at position 0: for bytes already in memory. Throws
     // AppError as loadFromFile does when they do not fit the stream or in memory.

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace octavue {
@@ -35,6 +37,21 @@ std::int64_t RegularFile::readFully(unsigned char* buffer, std::int64_t count) {
         done += got;
     }
     return done;
+}
+
+std::int64_t RegularFile::readAt(unsigned char* buffer, std::int64_t count,
+                                 std::int64_t offset) const noexcept {
+    for (;;) {
+        const ssize_t got = ::pread(fd_, buffer, static_cast<size_t>(count), offset);
+        if (got >= 0) return got;
+        if (errno != EINTR) return -1;
+    }
+}
+
+bool RegularFile::isPseudoFile() const {
+    struct statfs system {};
+    if (::fstatfs(fd_, &system) != 0) return false;
+    return system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC;
 }
 
 } // namespace octavue

@@ -21,6 +21,16 @@ class RegularFile {
     // Throws AppError "Erreur de lecture du flux" on a read error.
     std::int64_t readFully(unsigned char* buffer, std::int64_t count);
 
+    // One pread of up to `count` bytes at `offset`, leaving the file position alone, so that
+    // several threads may read their own parts at once. Returns the bytes read, 0 at the end
+    // of the file, or -1 on a read error.
+    std::int64_t readAt(unsigned char* buffer, std::int64_t count,
+                        std::int64_t offset) const noexcept;
+
+    // True for a file of the kernel's own (procfs, sysfs): its size says nothing of what it
+    // holds, which shows only by reading it to its end.
+    bool isPseudoFile() const;
+
   private:
     int fd_ = -1;
     std::int64_t size_ = 0;

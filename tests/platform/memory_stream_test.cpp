@@ -1,12 +1,19 @@
 #include "app_error.h"
 #include "counting_bytes.h"
+#include "load_control.h"
 #include "memory_stream.h"
+#include "parallel_read.h"
+#include "read_to_end.h"
+#include "regular_file.h"
 #include "temp_dir.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -26,6 +33,28 @@ std::string loadError(const std::string& path) {
         return error.what();
     }
     return "";
+}
+
+// Bytes with no period, so that a part read to the wrong place shows.
+std::vector<std::uint8_t> randomBytes(std::size_t count) {
+    std::mt19937_64 generator(20240611);
+    std::vector<std::uint8_t> bytes(count);
+    for (std::size_t at = 0; at < count; at += 8) {
+        const std::uint64_t word = generator();
+        std::memcpy(bytes.data() + at, &word, std::min<std::size_t>(8, count - at));
+    }
+    return bytes;
+}
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string textOf(const MemoryStream& stream) {
+    return {stream.bytes().begin(), stream.bytes().end()};
 }
 
 [[noreturn]] void loadWithAddressSpaceOf(rlim_t bytes, const std::string& path) {
@@ -169,13 +198,112 @@ TEST(MemoryStream, ReportsABlockThatCannotBeHad) {
 #endif
 }
 
-TEST(MemoryStream, ReportsAFileThatReadsShort) {
-    // /proc files claim a size of 0 or a size they do not deliver; a sysfs attribute
-    // announces 4096 bytes and delivers fewer.
-    const std::string path = "/sys/kernel/mm/transparent_hugepage/enabled";
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || info.st_size <= 0) GTEST_SKIP() << "no such file";
-    EXPECT_EQ(loadError(path), "Erreur de lecture du flux");
+TEST(MemoryStream, TheParallelReadGivesTheFileBytesForEveryCut) {
+    TempDir dir;
+    // Parts smaller than a page, parts that do not divide the file, more readers than parts.
+    const struct {
+        std::size_t size;
+        ReadShape shape;
+    } cases[] = {
+        {1, {8, 4096}},         {4097, {3, 4096}},    {100000, {1, 4099}},
+        {5000, {8, 1}},         {1 << 20, {2, 7919}}, {(5u << 20) + 3, {16, 1u << 20}},
+        {(32u << 20) + 11, {}},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = randomBytes(c.size);
+        const auto file = std::make_shared<RegularFile>(dir.write("f", bytes));
+        LoadControl control;
+        const FileBlock block = readInParallel(file, c.size, &control, c.shape);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), block.get()))
+            << c.size << " bytes, " << c.shape.readers << " readers, parts of "
+            << c.shape.partBytes;
+        EXPECT_EQ(control.bytesRead(), std::int64_t(c.size));
+    }
+}
+
+TEST(MemoryStream, ProgressReachesTheSizeAtTheEnd) {
+    TempDir dir;
+    const auto bytes = randomBytes((3u << 20) + 1);
+    LoadControl control;
+    MemoryStream stream;
+    stream.loadFromFile(dir.write("f", bytes), &control);
+    EXPECT_EQ(control.total(), std::int64_t(bytes.size()));
+    EXPECT_EQ(control.bytesRead(), std::int64_t(bytes.size()));
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), stream.bytes().begin()));
+}
+
+TEST(MemoryStream, ACancelBeforeTheLoadLeavesTheStreamAsItWas) {
+    TempDir dir;
+    MemoryStream stream;
+    stream.loadFromFile(dir.write("before", {7, 8, 9}));
+    stream.seek(2, SeekOrigin::Begin);
+    for (const std::string& path : {dir.write("large", randomBytes(1u << 20)),
+                                    dir.write("empty", {}), std::string("/proc/version")}) {
+        LoadControl control;
+        control.cancel();
+        EXPECT_THROW(stream.loadFromFile(path, &control), LoadCancelled) << path;
+        EXPECT_EQ(textOf(stream), "\x07\x08\x09") << path;
+        EXPECT_EQ(stream.position(), 2) << path;
+    }
+}
+
+TEST(MemoryStream, KernelFilesLoadWhatTheyHoldWhateverSizeTheyClaim) {
+    // /proc files claim 0 bytes; a /sys attribute claims 4096 and holds a few.
+    const struct {
+        std::string path;
+        bool stable; // reads the same twice
+        const char* holds;
+    } cases[] = {
+        {"/proc/version", true, "Linux version "},
+        {"/proc/cpuinfo", false, "processor"},
+        {"/proc/self/maps", false, "[stack]"},
+        {"/sys/devices/system/cpu/online", true, "0"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(std::filesystem::exists(c.path)) << c.path << " is missing on this system";
+        MemoryStream stream;
+        LoadControl control;
+        stream.loadFromFile(c.path, &control);
+        const std::string text = textOf(stream);
+        EXPECT_NE(text.find(c.holds), std::string::npos) << c.path << ": " << text;
+        if (c.stable) {
+            EXPECT_EQ(text, contentsOf(c.path)) << c.path;
+        }
+        EXPECT_EQ(control.bytesRead(), stream.size()) << c.path;
+        EXPECT_EQ(stream.position(), 0);
+    }
+}
+
+TEST(MemoryStream, AKernelFileThatFailsToReadIsAReadError) {
+    // Address 0 of the program's own memory is never mapped.
+    EXPECT_EQ(loadError("/proc/self/mem"), "Erreur de lecture du flux");
+}
+
+TEST(MemoryStream, ReadingToTheEndStopsAtTheLimit) {
+    TempDir dir;
+    const struct {
+        std::size_t size, limit;
+        const char* error;
+    } cases[] = {
+        {0, 0, ""},
+        {100, 100, ""},
+        {101, 100, "Plus de mémoire lors de l'expansion du flux mémoire"},
+        {200000, 300000, ""},
+        {(1u << 20) * 3 + 1, (1u << 20) * 3, "Plus de mémoire lors de l'expansion du flux mémoire"},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = randomBytes(c.size);
+        RegularFile file(dir.write("f", bytes));
+        std::string error;
+        try {
+            const BytesRead read = readToEnd(file, c.limit, nullptr);
+            ASSERT_EQ(read.size, c.size);
+            EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), read.block.get()));
+        } catch (const AppError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error) << c.size << " bytes, limit " << c.limit;
+    }
 }
 
 } // namespace

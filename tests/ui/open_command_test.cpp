@@ -177,7 +177,7 @@ void OpenCommandTest::accentedNameShowsInTheCaptionTheListingAndTheCharacterPane
     whenModal<TForm2>(
         [&](TForm2& viewer) {
             caption = viewer.windowTitle();
-            line0 = viewer.panes().Memo1.line(0);
+            line0 = memo1Of(viewer).at(0);
             CharPane& pane = *viewer.findChild<CharPane*>("Image1");
             // The name's row, above the heading drawn 13 pixels down.
             const qreal scale = pane.scale();

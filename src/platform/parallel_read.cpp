@@ -1,0 +1,155 @@
+#include "parallel_read.h"
+
+#include "app_error.h"
+#include "load_control.h"
+#include "regular_file.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+namespace octavue {
+
+namespace {
+
+// MEASURED: filled in below once measured.
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Each pread is kept to about PieceTime, so that a reader notices a stop soon even on a slow
+// source: pieces double while they take under a quarter of it and halve while they take more.
+constexpr auto PieceTime = 40ms;
+constexpr std::size_t FirstPiece = std::size_t(64) << 10;
+constexpr std::size_t SmallestPiece = std::size_t(16) << 10;
+// How often the waiting thread passes on the progress and looks for a cancel.
+constexpr auto PollEvery = 10ms;
+// How long readers get to end once the load stops; one still in its read after that is left
+// to end alone, and frees its share of the file and block when it does.
+constexpr auto Grace = 100ms;
+
+// What the readers and the waiting thread share; the last of them to let go frees it.
+struct SharedRead {
+    SharedRead(std::shared_ptr<const RegularFile> opened, std::size_t bytes, std::size_t part)
+        : file(std::move(opened)), size(bytes), partBytes(part) {
+        // No zero fill: every byte is overwritten by the readers.
+        block.reset(static_cast<std::uint8_t*>(std::malloc(size)));
+        if (!block) throw AppError(messages::OutOfStreamMemory);
+    }
+
+    const std::shared_ptr<const RegularFile> file;
+    const std::size_t size;
+    const std::size_t partBytes;
+    FileBlock block;
+
+    std::atomic<std::size_t> nextPart{0};
+    std::atomic<std::int64_t> bytesRead{0};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> failed{false};
+
+    std::mutex mutex;
+    std::condition_variable readerEnded;
+    int running = 0; // guarded by mutex
+};
+
+std::size_t nextPiece(std::size_t piece, Clock::duration took, std::size_t largest) {
+    if (took < PieceTime / 4) return std::min(piece * 2, largest);
+    if (took > PieceTime) return std::max(piece / 2, SmallestPiece);
+    return piece;
+}
+
+// Reads [at, end) of the file into the block; false when the file fails or ends early.
+bool readPart(SharedRead& shared, std::size_t at, std::size_t end, std::size_t& piece) {
+    while (at < end && !shared.stop) {
+        const auto begun = Clock::now();
+        const std::int64_t got = shared.file->readAt(
+            shared.block.get() + at, std::int64_t(std::min(piece, end - at)), std::int64_t(at));
+        if (got <= 0) return false;
+        at += std::size_t(got);
+        shared.bytesRead += got;
+        piece = nextPiece(piece, Clock::now() - begun, shared.partBytes);
+    }
+    return true;
+}
+
+// One reader: takes the next part not yet taken until none is left or the load stops.
+void readParts(SharedRead& shared) {
+    std::size_t piece = FirstPiece;
+    while (!shared.stop) {
+        const std::size_t from = shared.nextPart.fetch_add(shared.partBytes);
+        if (from >= shared.size) return;
+        if (!readPart(shared, from, std::min(shared.size, from + shared.partBytes), piece)) {
+            shared.failed = true;
+            shared.stop = true;
+            return;
+        }
+    }
+}
+
+// Starts up to `count` detached readers; returns how many the system gave.
+int startReaders(const std::shared_ptr<SharedRead>& shared, int count) {
+    int started = 0;
+    for (; started < count; ++started) {
+        {
+            const std::lock_guard lock(shared->mutex);
+            ++shared->running;
+        }
+        try {
+            std::thread([shared] {
+                readParts(*shared);
+                const std::lock_guard lock(shared->mutex);
+                --shared->running;
+                shared->readerEnded.notify_all();
+            }).detach();
+        } catch (const std::system_error&) {
+            const std::lock_guard lock(shared->mutex);
+            --shared->running;
+            break;
+        }
+    }
+    return started;
+}
+
+// Waits for the readers, passing their progress to `control` and its cancel to them. Returns
+// when every reader has ended, or when the load has stopped and Grace has passed.
+void waitForReaders(SharedRead& shared, LoadControl* control) {
+    std::unique_lock lock(shared.mutex);
+    std::optional<Clock::time_point> stoppedAt;
+    while (shared.running > 0) {
+        shared.readerEnded.wait_for(lock, PollEvery);
+        if (control) {
+            control->setBytesRead(shared.bytesRead);
+            if (control->cancelled()) shared.stop = true;
+        }
+        if (!shared.stop) continue;
+        if (!stoppedAt)
+            stoppedAt = Clock::now();
+        else if (Clock::now() - *stoppedAt >= Grace)
+            return;
+    }
+    if (control) control->setBytesRead(shared.bytesRead);
+}
+
+} // namespace
+
+FileBlock readInParallel(std::shared_ptr<const RegularFile> file, std::size_t size,
+                         LoadControl* control, ReadShape shape) {
+    const auto shared = std::make_shared<SharedRead>(std::move(file), size,
+                                                     std::max<std::size_t>(shape.partBytes, 1));
+    const std::size_t parts = (size + shared->partBytes - 1) / shared->partBytes;
+    const int readers = int(std::clamp<std::size_t>(parts, 1, std::max(shape.readers, 1)));
+    if (startReaders(shared, readers) == 0)
+        readParts(*shared); // no thread to be had: read here, without a cancel
+    waitForReaders(*shared, control);
+    if (control && control->cancelled()) throw LoadCancelled{};
+    if (shared->failed) throw AppError(messages::StreamReadError);
+    return std::move(shared->block);
+}
+
+} // namespace octavue

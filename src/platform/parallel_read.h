@@ -1,0 +1,29 @@
+#pragma once
+
+#include "memory_stream.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace octavue {
+
+class LoadControl;
+class RegularFile;
+
+// How a file is cut between threads: `readers` threads take parts of `partBytes` bytes in
+// turn, from the start of the file on. The defaults are the measured best (see the .cpp).
+struct ReadShape {
+    int readers = 8;
+    std::size_t partBytes = std::size_t(16) << 20;
+};
+
+// Fills a fresh block with the first `size` bytes of `file` (size > 0), several threads each
+// reading their own parts with pread. The threads share the file and the block with this call,
+// so that a thread stuck in a read that never ends cannot hold it up once the load stops.
+// Throws AppError "Plus de mémoire lors de l'expansion du flux mémoire" when no block of that
+// size can be had, before anything is read; AppError "Erreur de lecture du flux" on a read
+// error or a file that ends early; LoadCancelled once `control` is cancelled.
+FileBlock readInParallel(std::shared_ptr<const RegularFile> file, std::size_t size,
+                         LoadControl* control, ReadShape shape = {});
+
+} // namespace octavue

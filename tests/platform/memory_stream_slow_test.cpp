@@ -1,0 +1,152 @@
+// Loads from a slow source (a FUSE filesystem that serves a file at a few MiB/s): progress,
+// cancel, a source that hangs, and a file shortened while it loads.
+#include "app_error.h"
+#include "load_control.h"
+#include "memory_stream.h"
+#include "slow_source.h"
+#include "temp_dir.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <gtest/gtest.h>
+#include <optional>
+#include <random>
+#include <thread>
+
+namespace octavue {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::SlowSource;
+using testing::TempDir;
+
+std::vector<std::uint8_t> randomBytes(std::size_t count) {
+    std::mt19937_64 generator(7);
+    std::vector<std::uint8_t> bytes(count);
+    for (std::size_t at = 0; at < count; at += 8) {
+        const std::uint64_t word = generator();
+        std::memcpy(bytes.data() + at, &word, std::min<std::size_t>(8, count - at));
+    }
+    return bytes;
+}
+
+// A file served slowly and a load of it on a thread of its own. The source goes first when
+// the test ends, so that a load still waiting on it ends before the rest is taken down.
+class MemoryStreamSlow : public ::testing::Test {
+  protected:
+    const std::vector<std::uint8_t>& serve(std::size_t size, double mibPerSecond,
+                                           SlowSource::Then then = SlowSource::KeepsServing,
+                                           std::int64_t after = 0) {
+        bytes = randomBytes(size);
+        source.emplace(dir.write("slow.bin", bytes), mibPerSecond, then, after);
+        return bytes;
+    }
+
+    // Loads the slow file; the outcome is "" when it loaded, "cancelled", or the message.
+    void startLoad() {
+        load = std::async(std::launch::async, [this]() -> std::string {
+            try {
+                stream.loadFromFile(source->path(), &control);
+            } catch (const LoadCancelled&) {
+                return "cancelled";
+            } catch (const AppError& error) {
+                return error.what();
+            }
+            return "";
+        });
+    }
+
+    // Waits until the load has read at least `count` bytes; false if it ended first or
+    // took over 20 s.
+    bool waitForProgress(std::int64_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (control.bytesRead() < count) {
+            if (load.wait_for(5ms) == std::future_status::ready) return false;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+        }
+        return true;
+    }
+
+    // The load's outcome, or "still running" after 10 s.
+    std::string outcome() {
+        if (load.wait_for(10s) != std::future_status::ready) return "still running";
+        return load.get();
+    }
+
+    TempDir dir;
+    MemoryStream stream;
+    LoadControl control;
+    std::vector<std::uint8_t> bytes;
+    std::future<std::string> load;
+    std::optional<SlowSource> source;
+};
+
+TEST_F(MemoryStreamSlow, ASlowLoadReportsItsProgressAndGivesEveryByte) {
+    serve(6u << 20, 8);
+    startLoad();
+
+    // The counter grows step by step while the file trickles in.
+    std::vector<std::int64_t> seen;
+    while (load.wait_for(50ms) != std::future_status::ready) seen.push_back(control.bytesRead());
+    ASSERT_EQ(load.get(), "");
+    EXPECT_EQ(control.total(), std::int64_t(bytes.size()));
+    EXPECT_EQ(control.bytesRead(), std::int64_t(bytes.size()));
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    const auto between = std::count_if(seen.begin(), seen.end(), [&](std::int64_t n) {
+        return n > 0 && n < std::int64_t(bytes.size());
+    });
+    EXPECT_GE(between, 5) << "the progress was seen only " << between << " times on the way";
+    ASSERT_EQ(stream.size(), std::int32_t(bytes.size()));
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), stream.bytes().begin()));
+}
+
+TEST_F(MemoryStreamSlow, ACancelStopsTheReadersAndLeavesTheStreamAsItWas) {
+    serve(64u << 20, 4); // 16 s to read whole
+    stream.loadFromFile(dir.write("before", {1, 2, 3}));
+    startLoad();
+    ASSERT_TRUE(waitForProgress(512 << 10));
+
+    control.cancel();
+    EXPECT_EQ(outcome(), "cancelled");
+    EXPECT_LT(control.bytesRead(), control.total()); // it did not read on to the end
+    ASSERT_EQ(stream.size(), 3);
+    EXPECT_EQ(stream.bytes()[2], 3);
+
+    // The next load works as usual.
+    stream.loadFromFile(dir.write("after", {4, 5}));
+    EXPECT_EQ(stream.size(), 2);
+}
+
+TEST_F(MemoryStreamSlow, ACancelEndsTheLoadEvenWhenTheSourceHangs) {
+    serve(8u << 20, 16, SlowSource::HangsAfter, 1 << 20);
+    startLoad();
+    // The readers stop short of the 1 MiB served: a pread cut into several requests hangs
+    // whole when one of them does.
+    ASSERT_TRUE(waitForProgress(256 << 10));
+    std::this_thread::sleep_for(300ms); // every reader is stuck in a read by now
+
+    control.cancel();
+    EXPECT_EQ(outcome(), "cancelled");
+    EXPECT_EQ(stream.size(), 0);
+}
+
+TEST_F(MemoryStreamSlow, AFileShortenedDuringTheLoadIsAReadError) {
+    serve(8u << 20, 64, SlowSource::ShrinksAfter, 2 << 20);
+    stream.loadFromFile(dir.write("before", {1, 2, 3}));
+    startLoad();
+    EXPECT_EQ(outcome(), "Erreur de lecture du flux");
+    EXPECT_EQ(stream.size(), 3);
+}
+
+TEST_F(MemoryStreamSlow, ASourceThatGoesAwayIsAReadError) {
+    serve(16u << 20, 4);
+    startLoad();
+    ASSERT_TRUE(waitForProgress(256 << 10));
+    source->stop();
+    EXPECT_EQ(outcome(), "Erreur de lecture du flux");
+}
+
+} // namespace
+} // namespace octavue

@@ -1,0 +1,146 @@
+#!/usr/bin/python3
+"""A slow source for tests: a tiny FUSE filesystem that serves one real file at a bounded rate.
+
+    /usr/bin/python3 tests/support/slow_fuse.py SOURCE MOUNTPOINT [--rate MIB_PER_S]
+                     [--shrink-after BYTES] [--stall-after BYTES]
+
+MOUNTPOINT (an existing empty folder) then holds one read-only file with SOURCE's name and
+bytes. Every read is served at RATE MiB/s (default 4) for all readers together, and every read
+reaches this server: no page cache keeps the bytes (direct_io).
+
+  --shrink-after N  once N bytes have been served, the file is cut to N bytes: a read past N
+                    then delivers nothing, as when another program shortens a file.
+  --stall-after N   once N bytes have been served, every read waits until the server stops,
+                    like a source that hangs.
+  --exit-with-parent  the server ends (and unmounts) when the process that started it ends,
+                    so that a test that crashes leaves no mount behind.
+
+Start: run it in the background (it stays in the foreground itself), then wait until
+MOUNTPOINT/NAME exists, with its size: that is the sign that the mount is up. Needs root (or
+/dev/fuse and fusermount rights), the Debian packages python3-fusepy and fuse3, and Debian's
+own /usr/bin/python3, which sees python3-fusepy.
+
+Stop: SIGTERM (or SIGINT, SIGHUP): the server unmounts (lazily) and ends at once, even with
+reads left hanging; those reads then fail (ENOTCONN). After a SIGKILL the mount stays behind,
+"Transport endpoint is not connected", until `umount -l MOUNTPOINT`.
+tests/support/slow_source.h does all of this for C++ tests.
+"""
+
+import argparse
+import ctypes
+import errno
+import os
+import signal
+import stat
+import sys
+import threading
+import time
+
+try:
+    import fusepy
+except ImportError:
+    sys.exit("slow_fuse: python3-fusepy is missing (apt-get install python3-fusepy fuse3)")
+
+
+class SlowFile(fusepy.Operations):
+    use_ns = True
+
+    def __init__(self, source, rate, shrink_after, stall_after):
+        self.name = "/" + os.path.basename(source)
+        self.fd = os.open(source, os.O_RDONLY)
+        self.size = os.fstat(self.fd).st_size
+        self.rate = rate
+        self.shrink_after = shrink_after
+        self.stall_after = stall_after
+        self.served = 0
+        self.next_free = time.monotonic()
+        self.guard = threading.Lock()
+
+    def getattr(self, path, fh=None):
+        now = time.time_ns()
+        times = dict(st_atime=now, st_mtime=now, st_ctime=now, st_uid=os.getuid(),
+                     st_gid=os.getgid())
+        if path == "/":
+            return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, **times)
+        if path == self.name:
+            with self.guard:
+                size = self.size
+            return dict(st_mode=stat.S_IFREG | 0o444, st_nlink=1, st_size=size, **times)
+        raise fusepy.FuseOSError(errno.ENOENT)
+
+    def readdir(self, path, fh):
+        return [".", "..", self.name[1:]]
+
+    def open(self, path, flags):
+        if path != self.name:
+            raise fusepy.FuseOSError(errno.ENOENT)
+        if flags & os.O_ACCMODE != os.O_RDONLY:
+            raise fusepy.FuseOSError(errno.EROFS)
+        return 0
+
+    def read(self, path, size, offset, fh):
+        with self.guard:
+            stalled = self.stall_after is not None and self.served >= self.stall_after
+            size = max(0, min(size, self.size - offset))
+            self.served += size
+            if self.shrink_after is not None and self.served >= self.shrink_after:
+                self.size = min(self.size, self.shrink_after)
+            # One shared budget: readers in parallel share the rate, not multiply it.
+            start = max(time.monotonic(), self.next_free)
+            self.next_free = start + size / self.rate
+            wait = self.next_free - time.monotonic()
+        if stalled:
+            threading.Event().wait()  # until the process ends
+        if wait > 0:
+            time.sleep(wait)
+        return os.pread(self.fd, size, offset)
+
+
+def end_on_signal(mountpoint):
+    """Ends the server on SIGTERM, SIGINT or SIGHUP, even with reads left hanging.
+
+    The signals are blocked in every thread and taken by one thread of ours: libfuse's own way
+    out waits for its threads, and a hanging read never returns to it."""
+    ending = {signal.SIGTERM, signal.SIGINT, signal.SIGHUP}
+    signal.pthread_sigmask(signal.SIG_BLOCK, ending)
+
+    def wait():
+        signal.sigwait(ending)
+        libc = ctypes.CDLL(None, use_errno=True)
+        if libc.umount2(mountpoint.encode(), 2) != 0:  # MNT_DETACH
+            os.system("fusermount3 -u -z " + mountpoint + " 2>/dev/null")
+        os._exit(0)
+
+    threading.Thread(target=wait, daemon=True).start()
+
+
+def exit_with_parent():
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+    if os.getppid() == 1:
+        os._exit(0)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Serves one file slowly through FUSE.")
+    parser.add_argument("source")
+    parser.add_argument("mountpoint")
+    parser.add_argument("--rate", type=float, default=4.0, help="MiB/s, all readers together")
+    parser.add_argument("--shrink-after", type=int, default=None)
+    parser.add_argument("--stall-after", type=int, default=None)
+    parser.add_argument("--exit-with-parent", action="store_true",
+                        help="end when the process that started this one ends")
+    args = parser.parse_args()
+    if args.exit_with_parent:
+        exit_with_parent()
+    end_on_signal(os.path.abspath(args.mountpoint))
+    if not os.path.exists("/dev/fuse"):
+        sys.exit("slow_fuse: /dev/fuse is missing")
+    operations = SlowFile(args.source, args.rate * 1024 * 1024, args.shrink_after,
+                          args.stall_after)
+    fusepy.FUSE(operations, args.mountpoint, foreground=True, ro=True, direct_io=True,
+                fsname="octavue-slow")
+
+
+if __name__ == "__main__":
+    main()
