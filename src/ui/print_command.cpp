@@ -14,9 +14,9 @@
 
 namespace octavue {
 
-PrintCommand::PrintCommand(QObject* parent, std::chrono::milliseconds lookupBound)
-    : QObject(parent), lookupBound_(lookupBound),
-      services_(std::make_shared<PrinterServices>(lookupBound)), printer_(*services_) {
+PrintCommand::PrintCommand(QObject* parent)
+    : QObject(parent), services_(std::make_shared<PrinterServices>(LookupBound)),
+      printer_(*services_) {
     deadline_.setSingleShot(true);
     deadline_.setTimerType(Qt::PreciseTimer);
     connect(&deadline_, &QTimer::timeout, this, &PrintCommand::gaveUp);
@@ -39,7 +39,7 @@ void PrintCommand::start(const PageListing& listing) {
     }
     listing_ = std::move(page);
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    deadline_.start(lookupBound_);
+    deadline_.start(LookupBound);
 }
 
 void PrintCommand::launchLookup(Printer::Lookup lookup) {

@@ -16,7 +16,7 @@ class PrinterServices;
 
 // "Imprimer": prints the page on show on the run's printer, which the first print-out sets up,
 // in steps that leave the windows answering. The printer is looked up on a thread of its own,
-// under the wait cursor and for at most `lookupBound`; the job is then laid out here and handed
+// under the wait cursor and for at most LookupBound; the job is then laid out here and handed
 // to the printing system by a worker. One print-out at a time.
 class PrintCommand : public QObject {
     Q_OBJECT
@@ -24,8 +24,7 @@ class PrintCommand : public QObject {
   public:
     static constexpr std::chrono::milliseconds LookupBound{10000};
 
-    explicit PrintCommand(QObject* parent = nullptr,
-                          std::chrono::milliseconds lookupBound = LookupBound);
+    explicit PrintCommand(QObject* parent = nullptr);
     // Waits for a job still being handed over; leaves a lookup still waiting behind.
     ~PrintCommand() override;
 
@@ -41,7 +40,6 @@ class PrintCommand : public QObject {
     void gaveUp();
     void endWait();
 
-    std::chrono::milliseconds lookupBound_;
     std::shared_ptr<PrinterServices> services_;
     Printer printer_;
     std::optional<PageListing> listing_; // the page to print once the printer is found
