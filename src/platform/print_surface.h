@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace octavue {
@@ -12,8 +13,10 @@ class PrintSurface {
 
     // Begins the job and its first page; false when the printer cannot be drawn on.
     virtual bool beginJob(std::string_view documentName) = 0;
-    // Ends the last page and hands the job to the printing system.
-    virtual void endJob() = 0;
+    // Ends the last page and hands the job to the printing system, which may go on after this
+    // returns; `handedOver` is then called on this thread, unless the surface is destroyed
+    // first (its destructor waits for the hand-over). Nothing else is called meanwhile.
+    virtual void endJob(std::function<void()> handedOver) = 0;
     // Drops the job: nothing of it is printed.
     virtual void abortJob() = 0;
     virtual void newPage() = 0;

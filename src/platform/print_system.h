@@ -13,7 +13,8 @@ struct PrintSystemError {
     int code = 0;
 };
 
-// The system's printing services, as the printer object uses them.
+// The system's printing services, as the printer object uses them. The questions may be asked
+// on any thread, each on its own; surfaces are opened on the window thread.
 class PrintSystem {
   public:
     virtual ~PrintSystem() = default;
@@ -21,6 +22,9 @@ class PrintSystem {
     virtual std::vector<std::string> printerNames() = 0;
     // The system's default printer, empty when there is none. Throws PrintSystemError.
     virtual std::string defaultPrinterName() = 0;
+    // Makes sure the services answer, so that a surface opened next does not wait on them.
+    // Throws PrintSystemError.
+    virtual void checkAnswering() = 0;
     // A surface on `printer` for a new job, or nullptr when it cannot be made.
     virtual std::unique_ptr<PrintSurface> openSurface(const std::string& printer) = 0;
 };

@@ -21,7 +21,7 @@ constexpr QSize DesignFrameSize(585, 542);
 
 TForm2::TForm2(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TForm2>()),
-      print_(std::make_unique<PrintCommand>()) {
+      print_(std::make_unique<PrintCommand>(this)) {
     loadResources();
     ui->setupUi(this);
     // The buttons' fixed width holds the 22-pixel image and the longest caption only with

@@ -1,14 +1,50 @@
 #pragma once
 
 #include "page_listing.h"
+#include "printer.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+#include <optional>
 
 namespace octavue {
 
-// "Imprimer": prints the page on show on the run's printer, which the first print-out sets up.
-class PrintCommand {
+class PrinterServices;
+
+// "Imprimer": prints the page on show on the run's printer, which the first print-out sets up,
+// in steps that leave the windows answering. The printer is looked up on a thread of its own,
+// under the wait cursor and for at most LookupBound; the job is then laid out here and handed
+// to the printing system by a worker. One print-out at a time.
+class PrintCommand : public QObject {
+    Q_OBJECT
+
   public:
-    // Throws AppError with the program's message when printing cannot begin.
+    static constexpr std::chrono::milliseconds LookupBound{10000};
+
+    explicit PrintCommand(QObject* parent = nullptr);
+    // Waits for a job still being handed over; leaves a lookup still waiting behind.
+    ~PrintCommand() override;
+
+    // Starts printing `listing` as it is now. Throws AppError "Impression en cours" while a
+    // print-out is under way; failures found later are shown in the error box.
     void start(const PageListing& listing);
+    // A print-out is under way: its printer is being looked up or its job handed over.
+    bool busy() const { return printer_.busy(); }
+
+  private:
+    void launchLookup(Printer::Lookup lookup);
+    void lookedUp(const Printer::Lookup& done);
+    void gaveUp();
+    void endWait();
+
+    std::shared_ptr<PrinterServices> services_;
+    Printer printer_;
+    std::optional<PageListing> listing_; // the page to print once the printer is found
+    QFutureWatcher<Printer::Lookup>* lookup_ = nullptr;
+    QTimer deadline_;
 };
 
 } // namespace octavue

@@ -1,21 +1,48 @@
 #include "printer_services.h"
 
+#include "cups_connection.h"
 #include "printer_surface.h"
 
 #include <QPrinterInfo>
 
 namespace octavue {
+namespace {
+
+std::string printerName(const cups_dest_t& destination) {
+    std::string name = destination.name;
+    if (destination.instance) name += '/' + std::string(destination.instance);
+    return name;
+}
+
+} // namespace
 
 std::vector<std::string> PrinterServices::printerNames() {
+    CupsConnection cups(bound_);
+    cups_dest_t* destinations = nullptr;
+    const int count = cupsGetDests2(cups.http(), &destinations);
     std::vector<std::string> names;
-    for (const QString& name : QPrinterInfo::availablePrinterNames())
-        names.push_back(name.toStdString());
+    for (int i = 0; i < count; ++i) names.push_back(printerName(destinations[i]));
+    cupsFreeDests(count, destinations);
+    // No printer at all comes as "not found"; a scheduler that did not answer does not.
+    cups.checkAnswered();
     return names;
 }
 
 std::string PrinterServices::defaultPrinterName() {
-    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    return printer.isNull() ? std::string() : printer.printerName().toStdString();
+    CupsConnection cups(bound_);
+    cups_dest_t* destination = cupsGetNamedDest(cups.http(), nullptr, nullptr);
+    if (!destination) {
+        cups.checkAnswered();
+        return {};
+    }
+    std::string name = printerName(*destination);
+    cupsFreeDests(1, destination);
+    return name;
+}
+
+void PrinterServices::checkAnswering() {
+    CupsConnection cups(bound_);
+    cups.checkAnswered(cupsDoRequest(cups.http(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
 }
 
 std::unique_ptr<PrintSurface> PrinterServices::openSurface(const std::string& printer) {

@@ -2,15 +2,25 @@
 
 #include "print_system.h"
 
+#include <chrono>
+
 namespace octavue {
 
-// The printing services of the system: the CUPS destinations as Qt sees them.
+// The printing services of the system: CUPS. The questions go to the scheduler through libcups,
+// which tells a scheduler that cannot be reached from one that has no printer, and wait on it
+// no longer than `bound`; they may be asked on any thread. Surfaces are Qt's printers.
 class PrinterServices : public PrintSystem {
   public:
+    explicit PrinterServices(std::chrono::milliseconds bound) : bound_(bound) {}
+
+    // Names as Qt gives them: the queue, and "/instance" for an instance of it.
     std::vector<std::string> printerNames() override;
-    // A default that Qt would pick by itself, when CUPS has none, does not count.
     std::string defaultPrinterName() override;
+    void checkAnswering() override;
     std::unique_ptr<PrintSurface> openSurface(const std::string& printer) override;
+
+  private:
+    std::chrono::milliseconds bound_;
 };
 
 } // namespace octavue

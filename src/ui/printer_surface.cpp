@@ -1,8 +1,7 @@
 #include "printer_surface.h"
 
-#include <QEventLoop>
 #include <QPainter>
-#include <thread>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace octavue {
 namespace {
@@ -24,12 +23,16 @@ QString fromUtf8(std::string_view text) {
 } // namespace
 
 PrinterSurface::PrinterSurface(const QPrinterInfo& printer)
-    : printer_(printer, QPrinter::HighResolution), font_(printerFont()),
-      metrics_(font_, &printer_) {
+    : printer_(printer, QPrinter::HighResolution), metrics_(printerFont(), &printer_) {
     // The printable area is the whole drawing area: margins no wider than the printer needs.
     QPageLayout layout = printer_.pageLayout();
     layout.setMargins(layout.minimumMargins());
     printer_.setPageLayout(layout);
+}
+
+PrinterSurface::~PrinterSurface() {
+    handedOver_.reset(); // nobody is told any more
+    handOver_.waitForFinished();
 }
 
 bool PrinterSurface::beginJob(std::string_view documentName) {
@@ -55,24 +58,23 @@ void PrinterSurface::abortJob() {
     pages_.clear();
 }
 
-void PrinterSurface::endJob() {
-    QEventLoop spooling;
-    std::thread painter([&] {
-        paint();
-        QMetaObject::invokeMethod(&spooling, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    spooling.exec();
-    // The loop also ends when the program is asked to quit: the job is finished all the same.
-    painter.join();
-    pages_.clear();
+void PrinterSurface::endJob(std::function<void()> handedOver) {
+    handedOver_ = std::make_unique<QFutureWatcher<void>>();
+    QObject::connect(handedOver_.get(), &QFutureWatcherBase::finished, handedOver_.get(),
+                     std::move(handedOver));
+    // The printer and the texts are the worker's until it is done.
+    handOver_ = QtConcurrent::run([this] { paint(); });
+    handedOver_->setFuture(handOver_);
 }
 
-// Once the job has begun nothing is reported: a printer that refuses it goes unnoticed.
+// Runs on the worker. Once the job has begun nothing is reported: a printer that refuses it
+// goes unnoticed.
 void PrinterSurface::paint() {
+    const QFont font = printerFont();
     QPainter painter;
     if (!painter.begin(&printer_)) return;
-    painter.setFont(font_);
-    const int ascent = QFontMetrics(font_, &printer_).ascent();
+    painter.setFont(font);
+    const int ascent = QFontMetrics(font, &printer_).ascent();
     for (std::size_t page = 0; page < pages_.size(); ++page) {
         if (page > 0) printer_.newPage();
         for (const Text& text : pages_[page]) painter.drawText(text.x, text.y + ascent, text.text);

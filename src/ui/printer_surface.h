@@ -2,11 +2,13 @@
 
 #include "print_surface.h"
 
-#include <QFont>
 #include <QFontMetrics>
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace octavue {
@@ -14,15 +16,17 @@ namespace octavue {
 // A print job on a CUPS printer through QPrinter: the printer's own paper and orientation,
 // the whole printable area with no margin of ours, the system's sans font at 8 points.
 //
-// The texts are kept as they are set, page by page, and painted when the job ends, on a
-// thread of its own: the windows go on handling input while the job is produced and handed to
-// CUPS, and every use of fonts for the printer stays on that one thread.
+// The texts are laid out on the window thread and kept as they are set, page by page; at the
+// end of the job one worker paints them on the printer and hands the job to CUPS while the
+// windows go on. Each thread has its own font: the layout's metrics stay on the window thread.
 class PrinterSurface : public PrintSurface {
   public:
     explicit PrinterSurface(const QPrinterInfo& printer);
+    // A job still being handed over is finished first: it is not lost.
+    ~PrinterSurface() override;
 
     bool beginJob(std::string_view documentName) override;
-    void endJob() override;
+    void endJob(std::function<void()> handedOver) override;
     void abortJob() override;
     void newPage() override;
 
@@ -43,9 +47,10 @@ class PrinterSurface : public PrintSurface {
     void paint();
 
     QPrinter printer_;
-    QFont font_;
     QFontMetrics metrics_;
     std::vector<Page> pages_;
+    QFuture<void> handOver_;
+    std::unique_ptr<QFutureWatcher<void>> handedOver_;
 };
 
 } // namespace octavue

@@ -22,9 +22,13 @@ class RecordingSurface : public PrintSurface {
         record_.push_back("begin:" + std::string(name));
         return true;
     }
-    void endJob() override {
+    void endJob(std::function<void()> handedOver) override {
         if (onEnd) onEnd();
         record_.push_back("end");
+        if (handOverLater)
+            *handOverLater = std::move(handedOver);
+        else
+            handedOver();
     }
     void abortJob() override { record_.push_back("abort"); }
     void newPage() override { record_.push_back("page"); }
@@ -46,6 +50,8 @@ class RecordingSurface : public PrintSurface {
 
     bool drawable = true;
     std::function<void()> onEnd; // runs while the job is being handed over
+    // When set, the hand-over ends only once the test calls what it holds.
+    std::function<void()>* handOverLater = nullptr;
 
   private:
     std::vector<std::string>& record_;
@@ -64,12 +70,17 @@ class FakePrintSystem : public PrintSystem {
         if (failure) throw *failure;
         return defaultPrinter;
     }
+    void checkAnswering() override {
+        ++answerChecks;
+        if (failure) throw *failure;
+    }
     std::unique_ptr<PrintSurface> openSurface(const std::string& printer) override {
         openedOn.push_back(printer);
         if (!openable) return nullptr;
         auto surface = std::make_unique<RecordingSurface>(record);
         surface->drawable = drawable;
         surface->onEnd = onEnd;
+        surface->handOverLater = handOverLater;
         return surface;
     }
 
@@ -78,8 +89,9 @@ class FakePrintSystem : public PrintSystem {
     std::optional<PrintSystemError> failure;
     bool openable = true, drawable = true;
     std::function<void()> onEnd;
+    std::function<void()>* handOverLater = nullptr;
 
-    int listReads = 0, defaultLookups = 0;
+    int listReads = 0, defaultLookups = 0, answerChecks = 0;
     std::vector<std::string> openedOn;
     std::vector<std::string> record;
 };

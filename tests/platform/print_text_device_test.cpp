@@ -98,7 +98,7 @@ TEST(PrintTextDevice, DeviceLeftOpenDropsItsJob) {
         device.write("A");
     }
     EXPECT_EQ(system.record, (Record{"begin:", "abort"}));
-    EXPECT_FALSE(printer.printing());
+    EXPECT_FALSE(printer.busy());
 }
 
 } // namespace

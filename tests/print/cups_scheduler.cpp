@@ -89,15 +89,12 @@ CupsScheduler::CupsScheduler() : dir_(QDir::tempPath() + QStringLiteral("/octavu
         error_ = QStringLiteral("no temporary folder");
         return;
     }
-    if (writeFiles() && start()) {
-        run(adminProgram(QStringLiteral("lpadmin")),
-            {QStringLiteral("-p"), Queue, QStringLiteral("-E"), QStringLiteral("-v"),
-             QStringLiteral("keep:") + path("jobs"), QStringLiteral("-P"), path("octavue.ppd")});
-    }
+    if (writeFiles() && start()) addQueue();
 }
 
 CupsScheduler::~CupsScheduler() {
     if (cupsd_.state() != QProcess::NotRunning) {
+        thaw();
         cupsd_.terminate();
         if (!cupsd_.waitForFinished(10000)) cupsd_.kill();
         cupsd_.waitForFinished(5000);
@@ -178,6 +175,34 @@ bool CupsScheduler::start() {
     log.open(QIODevice::ReadOnly);
     error_ = QStringLiteral("cupsd is not answering; its log:\n") + log.readAll();
     return false;
+}
+
+bool CupsScheduler::addQueue() {
+    return run(adminProgram(QStringLiteral("lpadmin")),
+               {QStringLiteral("-p"), Queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                QStringLiteral("keep:") + path("jobs"), QStringLiteral("-P"), path("octavue.ppd")});
+}
+
+void CupsScheduler::kill() {
+    cupsd_.kill();
+    cupsd_.waitForFinished(5000);
+}
+
+bool CupsScheduler::restart() {
+    error_.clear();
+    return start() && addQueue();
+}
+
+void CupsScheduler::signal(int number) {
+    if (const qint64 pid = cupsd_.processId(); pid > 0) ::kill(pid_t(pid), number);
+}
+
+void CupsScheduler::freeze() {
+    signal(SIGSTOP);
+}
+
+void CupsScheduler::thaw() {
+    signal(SIGCONT);
 }
 
 bool CupsScheduler::run(const QString& program, const QStringList& arguments) {

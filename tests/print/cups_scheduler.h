@@ -33,7 +33,18 @@ class CupsScheduler {
     // Why the scheduler could not be set up.
     const QString& error() const { return error_; }
 
+    // The Unix socket that the scheduler listens on.
+    QString socketPath() const { return path("cups.sock"); }
+
     bool setDefaultQueue();
+    // Ends the scheduler at once, as a crash would: its socket stays and nobody answers on it.
+    void kill();
+    // Starts the scheduler again after kill() and adds the queue again, not as the default.
+    bool restart();
+    // Stops the scheduler's process (SIGSTOP): it keeps its socket and its connections but
+    // answers nothing until thaw() (SIGCONT).
+    void freeze();
+    void thaw();
     // The jobs kept so far, oldest first.
     QList<KeptJob> keptJobs() const;
     // Waits until `count` jobs are kept; false on time-out.
@@ -42,6 +53,8 @@ class CupsScheduler {
   private:
     bool writeFiles();
     bool start();
+    bool addQueue();
+    void signal(int number);
     bool run(const QString& program, const QStringList& arguments);
     QString path(const QString& name) const { return dir_.filePath(name); }
 

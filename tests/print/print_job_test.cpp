@@ -1,8 +1,12 @@
 // Printing from the real viewer on a CUPS scheduler of the test's own: "Imprimer" is clicked
 // on TForm2 and the jobs that reach the queue's backend are read back with pdftotext.
 #include "application_windows.h"
+#include "cups_gate.h"
 #include "cups_scheduler.h"
+#include "print_command.h"
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRadioButton>
@@ -72,12 +76,16 @@ class PrintJobTest : public QObject {
     void noDefaultPrinterPrintsNothing();
     void printsThePageShownOnceForEachClick();
     void controlCharactersReachThePrinterWithAllShown();
-    void pageMoveWhileSpoolingLeavesTheJobAlone();
+    void windowsAnswerWhileTheJobIsHandedOver();
+    void pageMoveWhileTheJobIsHandedOverLeavesItAlone();
+    void closingWhileTheJobIsHandedOverThenOpeningAFile();
     void fileNameWiderThanThePageContinuesOnTheNextLine();
     void printOutStartsAtTheTopLeftCornerOfThePrintableArea();
+    void quittingWhileTheJobIsHandedOverFinishesIt();
     void cleanupTestCase();
 
   private:
+    void makeWindows();
     // Opens `file` in the viewer, moves `pagesOn` pages on, runs `actions`, closes the viewer.
     void inViewer(const QString& file, int pagesOn, const std::function<void()>& actions);
     QToolButton* button(const char* name) {
@@ -88,11 +96,26 @@ class PrintJobTest : public QObject {
         windows_->Form1.findChild<QRadioButton*>(all ? "RadioGroup2Item1" : "RadioGroup2Item0")
             ->setChecked(true);
     }
+    QString heading() const {
+        return QString::fromStdString(std::string(windows_->Form2.listing().codeLine(1)));
+    }
+    PrintCommand& command() { return *windows_->Form2.findChild<PrintCommand*>(); }
+    // Waits until the print-out is over: its job handed to CUPS, or its failure shown.
+    bool waitUntilPrinted() {
+        return QTest::qWaitFor([this] { return !command().busy(); }, 30000);
+    }
+    // Waits until the printer is found and the job, laid out, is being handed to CUPS.
+    bool waitForHandOver() {
+        return QTest::qWaitFor([] { return !QGuiApplication::overrideCursor(); }, 30000) &&
+               command().busy();
+    }
+    int keptJobs() const { return int(cups_->keptJobs().size()); }
 
     std::unique_ptr<testing::CupsScheduler> cups_;
+    std::unique_ptr<testing::CupsGate> gate_;
     std::unique_ptr<ApplicationWindows> windows_;
     QTemporaryDir files_;
-    QString file1300_;
+    QString file1300_, file20_;
     QStringList boxes_; // texts of the error boxes shown, closed at once
     QTimer boxCloser_;
 };
@@ -101,9 +124,11 @@ void PrintJobTest::initTestCase() {
     cups_ = std::make_unique<testing::CupsScheduler>();
     QVERIFY2(cups_->ok(), qPrintable(cups_->error()));
 
-    windows_ = std::make_unique<ApplicationWindows>();
-    windows_->Form1.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&windows_->Form1));
+    // The program's CUPS clients reach the scheduler through a gate that can slow jobs down.
+    gate_ = std::make_unique<testing::CupsGate>(files_.filePath(QStringLiteral("cups.sock")),
+                                                cups_->socketPath());
+    QVERIFY(gate_->ok());
+    makeWindows();
 
     // Bytes 0, 1, 2, … wrapping at 256.
     QByteArray bytes(1300, 0);
@@ -112,6 +137,10 @@ void PrintJobTest::initTestCase() {
     QFile file(file1300_);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
+    file20_ = files_.filePath(QStringLiteral("vingt.bin"));
+    QFile file20(file20_);
+    QVERIFY(file20.open(QIODevice::WriteOnly) && file20.write(QByteArray(20, 'A')) == 20);
+    file20.close();
 
     connect(&boxCloser_, &QTimer::timeout, this, [this] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -122,24 +151,40 @@ void PrintJobTest::initTestCase() {
     boxCloser_.start(20);
 }
 
+void PrintJobTest::makeWindows() {
+    windows_ = std::make_unique<ApplicationWindows>();
+    windows_->Form1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&windows_->Form1));
+}
+
 void PrintJobTest::cleanupTestCase() {
     windows_.reset();
+    gate_.reset();
     cups_.reset();
 }
 
 void PrintJobTest::inViewer(const QString& file, int pagesOn,
                             const std::function<void()>& actions) {
     boxes_.clear();
-    QTimer::singleShot(0, this, [&] {
+    // The file loads on another thread first: the actions wait for the viewer to show.
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [&, poll] {
+        if (!windows_->Form2.isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
         for (int page = 0; page < pagesOn; ++page) button("ToolButton2")->click();
         actions();
         QTest::mouseClick(button("ToolButton3"), Qt::LeftButton);
     });
+    poll->start(10);
     windows_->Form1.openFile(file.toStdString());
 }
 
 void PrintJobTest::noDefaultPrinterPrintsNothing() {
-    inViewer(file1300_, 0, [this] { print(); });
+    inViewer(file1300_, 0, [this] {
+        print();
+        QVERIFY(waitUntilPrinted());
+    });
     QCOMPARE(boxes_, QStringList{QStringLiteral("Aucune imprimante par défaut sélectionnée.")});
     QTest::qWait(500);
     QVERIFY(cups_->keptJobs().isEmpty());
@@ -151,12 +196,18 @@ void PrintJobTest::noDefaultPrinterPrintsNothing() {
 void PrintJobTest::printsThePageShownOnceForEachClick() {
     QVERIFY2(cups_->setDefaultQueue(), qPrintable(cups_->error()));
     showAllCharacters(false);
-    inViewer(file1300_, 2, [this] {
-        // This second "Imprimer" comes while the first job is handed to CUPS.
-        QTimer::singleShot(0, this, [this] { print(); });
+    qint64 printTime = 0;
+    inViewer(file1300_, 2, [&] {
         print();
+        print(); // while the printer is looked up
+        QVERIFY(waitUntilPrinted());
+        QElapsedTimer printing;
+        printing.start();
         print();
+        QVERIFY(waitUntilPrinted());
+        printTime = printing.elapsed();
     });
+    qInfo("a print-out took %lld ms from the click to the job handed over", printTime);
     QCOMPARE(boxes_, QStringList{QStringLiteral("Impression en cours.")});
     QVERIFY(cups_->waitForJobs(2, 20s));
     const auto jobs = cups_->keptJobs();
@@ -184,9 +235,12 @@ void PrintJobTest::printsThePageShownOnceForEachClick() {
 }
 
 void PrintJobTest::controlCharactersReachThePrinterWithAllShown() {
-    const int before = int(cups_->keptJobs().size());
+    const int before = keptJobs();
     showAllCharacters(true);
-    inViewer(file1300_, 2, [this] { print(); });
+    inViewer(file1300_, 2, [this] {
+        print();
+        QVERIFY(waitUntilPrinted());
+    });
     showAllCharacters(false);
     QVERIFY(boxes_.isEmpty());
     QVERIFY(cups_->waitForJobs(before + 1, 20s));
@@ -206,16 +260,51 @@ void PrintJobTest::controlCharactersReachThePrinterWithAllShown() {
         QFile::copy(pdf, QString::fromLocal8Bit(keep));
 }
 
+// The job is handed to CUPS by a worker: the windows go on meanwhile, and a second "Imprimer"
+// is refused while the first job goes on.
+void PrintJobTest::windowsAnswerWhileTheJobIsHandedOver() {
+    const int before = keptJobs();
+    gate_->setSlow(true);
+    QString headingAfterMove;
+    bool handingOverAfterBoth = false;
+    qint64 handOverTime = 0;
+    inViewer(file1300_, 0, [&] {
+        print();
+        QVERIFY(waitForHandOver());
+        QElapsedTimer handingOver;
+        handingOver.start();
+        button("ToolButton2")->click();
+        headingAfterMove = heading();
+        print();
+        handingOverAfterBoth = command().busy() && keptJobs() == before;
+        QVERIFY(waitUntilPrinted());
+        handOverTime = handingOver.elapsed();
+    });
+    gate_->setSlow(false);
+    qInfo("the job took %lld ms to hand over through the slowed gate", handOverTime);
+    QCOMPARE(headingAfterMove, QStringLiteral("Affichage des octets 512 à 1024"));
+    QVERIFY(handingOverAfterBoth);
+    QCOMPARE(boxes_, QStringList{QStringLiteral("Impression en cours.")});
+    QVERIFY(cups_->waitForJobs(before + 1, 20s));
+    QCOMPARE(keptJobs(), before + 1);
+    const QString text = pdfText(cups_->keptJobs().last().pdfPath);
+    QVERIFY2(text.contains(QStringLiteral("Affichage des 512 premiers octets")), qPrintable(text));
+}
+
 // The print-out is laid out whole before it is handed to CUPS: a page move given meanwhile is
 // carried out at once and does not reach the job.
-void PrintJobTest::pageMoveWhileSpoolingLeavesTheJobAlone() {
-    const int before = int(cups_->keptJobs().size());
+void PrintJobTest::pageMoveWhileTheJobIsHandedOverLeavesItAlone() {
+    const int before = keptJobs();
+    gate_->setSlow(true);
     QString headingAfter;
     inViewer(file1300_, 2, [&] {
-        QTimer::singleShot(0, this, [this] { button("ToolButton4")->click(); });
         print();
-        headingAfter = QString::fromStdString(std::string(windows_->Form2.listing().codeLine(1)));
+        QVERIFY(waitForHandOver());
+        button("ToolButton4")->click();
+        headingAfter = heading();
+        QVERIFY(waitUntilPrinted());
     });
+    gate_->setSlow(false);
     QVERIFY(boxes_.isEmpty());
     QCOMPARE(headingAfter, QStringLiteral("Affichage des octets 0 à 512"));
     QVERIFY(cups_->waitForJobs(before + 1, 20s));
@@ -224,13 +313,43 @@ void PrintJobTest::pageMoveWhileSpoolingLeavesTheJobAlone() {
     QVERIFY(hasNumberedLine(text, 20, QStringLiteral("10-11-12-13-")));
 }
 
+// "Fermer" while the job is handed over, then another file: the viewer shows it at once.
+void PrintJobTest::closingWhileTheJobIsHandedOverThenOpeningAFile() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Recursive call")));
+    const int before = keptJobs();
+    gate_->setSlow(true);
+    inViewer(file1300_, 1, [&] {
+        print();
+        QVERIFY(waitForHandOver());
+    });
+    bool shown = false, stillHandingOver = false;
+    QString name;
+    inViewer(file20_, 0, [&] {
+        shown = windows_->Form2.isVisible();
+        name = QString::fromStdString(std::string(windows_->Form2.listing().codeLine(0)));
+        stillHandingOver = command().busy() && keptJobs() == before;
+    });
+    QVERIFY(shown);
+    QCOMPARE(name, QStringLiteral("vingt.bin"));
+    QVERIFY(stillHandingOver);
+    QVERIFY(QTest::qWaitFor([this] { return !command().busy(); }, 30000));
+    gate_->setSlow(false);
+    QVERIFY(boxes_.isEmpty());
+    QVERIFY(cups_->waitForJobs(before + 1, 20s));
+    const QString text = pdfText(cups_->keptJobs().last().pdfPath);
+    QVERIFY2(text.contains(QStringLiteral("Affichage des octets 512 à 1024")), qPrintable(text));
+}
+
 void PrintJobTest::fileNameWiderThanThePageContinuesOnTheNextLine() {
     const QString name = QStringLiteral("abcdefghij").repeated(20) + QStringLiteral(".bin");
     QFile file(files_.filePath(name));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(20, 'A')) == 20);
     file.close();
-    const int before = int(cups_->keptJobs().size());
-    inViewer(file.fileName(), 0, [this] { print(); });
+    const int before = keptJobs();
+    inViewer(file.fileName(), 0, [this] {
+        print();
+        QVERIFY(waitUntilPrinted());
+    });
     QVERIFY(cups_->waitForJobs(before + 1, 20s));
 
     const QString text = pdfText(cups_->keptJobs().last().pdfPath);
@@ -248,8 +367,11 @@ void PrintJobTest::fileNameWiderThanThePageContinuesOnTheNextLine() {
 // at the printable area's top left corner.
 void PrintJobTest::printOutStartsAtTheTopLeftCornerOfThePrintableArea() {
     QVERIFY2(cups_->setDefaultQueue(), qPrintable(cups_->error()));
-    const int before = int(cups_->keptJobs().size());
-    inViewer(file1300_, 0, [this] { print(); });
+    const int before = keptJobs();
+    inViewer(file1300_, 0, [this] {
+        print();
+        QVERIFY(waitUntilPrinted());
+    });
     QVERIFY(cups_->waitForJobs(before + 1, 20s));
 
     const PrintedWord first = firstPrintedWord(cups_->keptJobs().last().pdfPath);
@@ -258,6 +380,22 @@ void PrintJobTest::printOutStartsAtTheTopLeftCornerOfThePrintableArea() {
     const double edge = testing::CupsScheduler::UnprintableEdgePoints;
     QVERIFY2(qAbs(first.box.left() - edge) <= 1, qPrintable(QString::number(first.box.left())));
     QVERIFY2(qAbs(first.box.top() - edge) <= 1, qPrintable(QString::number(first.box.top())));
+}
+
+// The program ends while its job is handed over: the job is finished before the windows go.
+void PrintJobTest::quittingWhileTheJobIsHandedOverFinishesIt() {
+    const int before = keptJobs();
+    gate_->setSlow(true);
+    inViewer(file1300_, 2, [&] {
+        print();
+        QVERIFY(waitForHandOver());
+    });
+    windows_.reset();
+    gate_->setSlow(false);
+    QVERIFY(cups_->waitForJobs(before + 1, 20s));
+    const QString text = pdfText(cups_->keptJobs().last().pdfPath);
+    QVERIFY2(text.contains(QStringLiteral("Affichage des octets 1024 à 1300")), qPrintable(text));
+    makeWindows();
 }
 
 } // namespace octavue
