@@ -28,12 +28,14 @@ std::string loadError(const std::string& path) {
     return "";
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 [[noreturn]] void loadWithAddressSpaceOf(rlim_t bytes, const std::string& path) {
     const rlimit limit{bytes, bytes};
     ::setrlimit(RLIMIT_AS, &limit);
     std::fputs(loadError(path).c_str(), stderr);
     std::exit(0);
 }
+#endif
 
 TEST(MemoryStream, LoadsEveryByteAndReadsToTheEnd) {
     TempDir dir;
