@@ -57,12 +57,14 @@ std::string textOf(const MemoryStream& stream) {
     return {stream.bytes().begin(), stream.bytes().end()};
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 [[noreturn]] void loadWithAddressSpaceOf(rlim_t bytes, const std::string& path) {
     const rlimit limit{bytes, bytes};
     ::setrlimit(RLIMIT_AS, &limit);
     std::fputs(loadError(path).c_str(), stderr);
     std::exit(0);
 }
+#endif
 
 TEST(MemoryStream, LoadsEveryByteAndReadsToTheEnd) {
     TempDir dir;
