@@ -124,14 +124,18 @@ std::size_t PrintTextDevice::fittingPrefix(std::string_view text) const {
     return firstTooWide == ends.begin() ? 0 : *(firstTooWide - 1);
 }
 
-int PrintTextDevice::advance() const {
-    return surface_->cellHeight() + 2;
+// The position moves in 64 bits, so that no font or page size, however large, wraps it around.
+std::int64_t PrintTextDevice::advance() const {
+    return std::int64_t(surface_->cellHeight()) + 2;
 }
 
 void PrintTextDevice::lineFeed() {
+    const std::int64_t y = y_ + advance();
     x_ = 0;
-    y_ += advance();
-    if (y_ > surface_->pageHeight() - 2 * advance()) formFeed();
+    if (y > surface_->pageHeight() - 2 * advance())
+        formFeed();
+    else
+        y_ = int(y);
 }
 
 void PrintTextDevice::formFeed() {
@@ -140,9 +144,13 @@ void PrintTextDevice::formFeed() {
 }
 
 void PrintTextDevice::tab() {
-    const int stop = std::max(1, TabCharacters * surface_->averageCharWidth());
-    x_ = (x_ / stop + 1) * stop;
-    if (x_ > surface_->pageWidth()) lineFeed();
+    const std::int64_t stop =
+        std::max<std::int64_t>(1, std::int64_t(TabCharacters) * surface_->averageCharWidth());
+    const std::int64_t x = (x_ / stop + 1) * stop;
+    if (x > surface_->pageWidth())
+        lineFeed();
+    else
+        x_ = int(x);
 }
 
 } // namespace octavue

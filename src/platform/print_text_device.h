@@ -3,6 +3,7 @@
 #include "printer.h"
 #include "text_device.h"
 
+#include <cstdint>
 #include <string>
 
 namespace octavue {
@@ -42,7 +43,7 @@ class PrintTextDevice final : public TextDevice {
     void lineFeed();
     void formFeed();
     void tab();
-    int advance() const;
+    std::int64_t advance() const;
 
     Printer& printer_;
     PrintSurface* surface_ = nullptr;

@@ -2,7 +2,9 @@
 #include "print_fakes.h"
 #include "print_text_device.h"
 
+#include <climits>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace octavue {
 namespace {
@@ -60,6 +62,71 @@ INSTANTIATE_TEST_SUITE_P(
                    EightLineFeeds + "ABCDEFGHIJK",
                    {"ABCDEFGHIJ@0,160", "page", "K@0,0"}}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// The recording surface with metrics far beyond any font or paper: the position must still
+// move by the layout rules, never wrap around.
+struct Metrics {
+    int cellHeight = 18, averageCharWidth = 10;
+};
+
+class MetricsSurface : public testing::RecordingSurface {
+  public:
+    MetricsSurface(Record& record, Metrics metrics) : RecordingSurface(record), metrics_(metrics) {}
+    int cellHeight() const override { return metrics_.cellHeight; }
+    int averageCharWidth() const override { return metrics_.averageCharWidth; }
+
+  private:
+    Metrics metrics_;
+};
+
+class MetricsPrintSystem : public FakePrintSystem {
+  public:
+    explicit MetricsPrintSystem(Metrics metrics) : metrics_(metrics) {}
+    std::unique_ptr<PrintSurface> openSurface(const std::string&) override {
+        return std::make_unique<MetricsSurface>(record, metrics_);
+    }
+
+  private:
+    Metrics metrics_;
+};
+
+struct HugeMetricsCase {
+    const char* name;
+    Metrics metrics;
+    std::string text;
+    Record drawn;
+};
+
+class HugeMetrics : public ::testing::TestWithParam<HugeMetricsCase> {};
+
+TEST_P(HugeMetrics, KeepTheTextOnThePage) {
+    MetricsPrintSystem system(GetParam().metrics);
+    Printer printer(system);
+    PrintTextDevice device(printer);
+    device.open();
+    device.write(GetParam().text);
+    device.close();
+
+    Record expected{"begin:"};
+    expected.insert(expected.end(), GetParam().drawn.begin(), GetParam().drawn.end());
+    expected.push_back("end");
+    EXPECT_EQ(system.record, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HugeMetrics,
+                         ::testing::Values(HugeMetricsCase{"LineAdvancePastTheLargestInt",
+                                                           {.cellHeight = INT_MAX - 1},
+                                                           "A\nB",
+                                                           {"A@0,0", "page", "B@0,0"}},
+                                           HugeMetricsCase{"TwoLineAdvancesPastTheLargestInt",
+                                                           {.cellHeight = INT_MAX / 2},
+                                                           "A\nB",
+                                                           {"A@0,0", "page", "B@0,0"}},
+                                           HugeMetricsCase{"TabStopPastTheLargestInt",
+                                                           {.averageCharWidth = INT_MAX / 4},
+                                                           "A\tB",
+                                                           {"A@0,0", "B@0,20"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrintTextDevice, PiecesOfALineAreSetAsOneTextAndEndLineAdvances) {
     FakePrintSystem system;
