@@ -20,6 +20,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ struct Font {
 
     std::int64_t width(std::string_view text) const {
         std::int64_t sum = 0;
-        for (const unsigned char c : text) sum += byteWidths[c];
+        for (const char c : text) sum += byteWidths[static_cast<unsigned char>(c)];
         return sum;
     }
     std::int64_t advance() const { return std::int64_t(cellHeight) + 2; }
@@ -84,7 +85,10 @@ class CheckingSurface : public PrintSurface {
         job_.begun = true;
         return true;
     }
-    void endJob() override { job_.ended = true; }
+    void endJob(std::function<void()> handedOver) override {
+        job_.ended = true;
+        handedOver();
+    }
     void abortJob() override { __builtin_trap(); } // a job that closes is never dropped
     void newPage() override {
         check(job_.begun && !job_.ended);
@@ -125,6 +129,7 @@ class OnePrinterSystem : public PrintSystem {
     OnePrinterSystem(const Font& font, Job& job) : font_(font), job_(job) {}
     std::vector<std::string> printerNames() override { return {"p"}; }
     std::string defaultPrinterName() override { return "p"; }
+    void checkAnswering() override {}
     std::unique_ptr<PrintSurface> openSurface(const std::string&) override {
         return std::make_unique<CheckingSurface>(font_, job_);
     }
@@ -270,7 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         device.close();
         device.check();
-        check(job.ended && !printer.printing());
+        check(job.ended && !printer.busy());
     }
 
     // Each page break comes from a line end, a tab, a form feed or a character that did not

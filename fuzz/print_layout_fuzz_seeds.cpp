@@ -19,11 +19,12 @@ class Seed {
         return *this;
     }
     // Page width, page height, cell height, average width, every character's width.
-    Seed& font(int width, int height, int cell, int average, int characters) {
+    Seed& font(std::uint32_t width, std::uint32_t height, std::uint32_t cell, std::uint32_t average,
+               std::uint32_t characters) {
         return metric(width).metric(height).metric(cell).metric(average).metric(characters);
     }
     // Characters of their own width, after the font: `count` of them, then each as (byte, width).
-    Seed& widths(const std::vector<std::pair<char, int>>& widths) {
+    Seed& widths(const std::vector<std::pair<char, std::uint32_t>>& widths) {
         bytes_.push_back(std::uint8_t(widths.size()));
         for (const auto& [c, width] : widths) {
             bytes_.push_back(std::uint8_t(c));

@@ -13,7 +13,6 @@ OpenedFile openChosenFile(const std::string& path, LoadControl* control) {
         std::string depth = PixelDepthText(bitmap);
         opened.picture = Picture{std::move(bitmap), std::move(depth)};
     }
-    if (control && control->cancelled()) throw LoadCancelled();
     opened.FileData.loadFromFile(path, control);
     return opened;
 }

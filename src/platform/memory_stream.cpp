@@ -43,7 +43,6 @@ void MemoryStream::loadFromFile(const std::string& path, LoadControl* control) {
 
     data_ = std::move(read.block);
     size_ = static_cast<std::int32_t>(read.size);
-    position_ = 0;
 }
 
 MemoryStream MemoryStream::fromBytes(std::span<const std::uint8_t> bytes) {
@@ -57,14 +56,6 @@ MemoryStream MemoryStream::fromBytes(std::span<const std::uint8_t> bytes) {
     }
     stream.size_ = static_cast<std::int32_t>(bytes.size());
     return stream;
-}
-
-std::int32_t MemoryStream::seek(std::int32_t offset, SeekOrigin origin) {
-    const std::int64_t base = origin == SeekOrigin::Begin     ? 0
-                              : origin == SeekOrigin::Current ? position_
-                                                              : size_;
-    position_ = static_cast<std::int32_t>(base + offset);
-    return position_;
 }
 
 } // namespace octavue

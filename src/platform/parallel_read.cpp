@@ -143,7 +143,8 @@ FileBlock readInParallel(std::shared_ptr<const RegularFile> file, std::size_t si
     const auto shared = std::make_shared<SharedRead>(std::move(file), size,
                                                      std::max<std::size_t>(shape.partBytes, 1));
     const std::size_t parts = (size + shared->partBytes - 1) / shared->partBytes;
-    const int readers = int(std::clamp<std::size_t>(parts, 1, std::max(shape.readers, 1)));
+    const int readers =
+        int(std::clamp<std::size_t>(parts, 1, std::size_t(std::max(shape.readers, 1))));
     if (startReaders(shared, readers) == 0)
         readParts(*shared); // no thread to be had: read here, without a cancel
     waitForReaders(*shared, control);

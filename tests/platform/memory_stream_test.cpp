@@ -72,15 +72,7 @@ TEST(MemoryStream, LoadsEveryByteAndReadsToTheEnd) {
     MemoryStream stream;
     stream.loadFromFile(dir.write("f", bytes));
     ASSERT_EQ(stream.size(), 70000);
-    EXPECT_EQ(stream.position(), 0);
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), stream.bytes().begin()));
-
-    stream.seek(-1, SeekOrigin::End);
-    std::uint8_t byte = 0;
-    ASSERT_TRUE(stream.readByte(byte));
-    EXPECT_EQ(byte, std::uint8_t(69999));
-    EXPECT_FALSE(stream.readByte(byte)); // nothing past the end, and the position stays
-    EXPECT_EQ(stream.position(), 70000);
+    EXPECT_TRUE(std::ranges::equal(stream.bytes(), bytes));
 }
 
 // Bytes already in memory: a copy of them, read as a loaded file reads.
@@ -89,14 +81,8 @@ TEST(MemoryStream, FilledFromBytesInMemory) {
     MemoryStream stream = MemoryStream::fromBytes(bytes);
     bytes.assign(bytes.size(), 0xEE);
     ASSERT_EQ(stream.size(), 300);
-    EXPECT_EQ(stream.position(), 0);
     const auto counting = testing::countingBytes(300);
     EXPECT_TRUE(std::ranges::equal(stream.bytes(), counting));
-    stream.seek(-1, SeekOrigin::End);
-    std::uint8_t byte = 0;
-    ASSERT_TRUE(stream.readByte(byte));
-    EXPECT_EQ(byte, std::uint8_t(299));
-    EXPECT_FALSE(stream.readByte(byte));
 
     const MemoryStream empty = MemoryStream::fromBytes({});
     EXPECT_EQ(empty.size(), 0);
@@ -114,23 +100,7 @@ TEST(MemoryStream, ALargeFileIsAFullCopyThatOwesNothingToTheFile) {
     // Another program rewrites and then empties the file while it is on show.
     dir.write("large", std::vector<std::uint8_t>(bytes.size(), 0xEE));
     std::filesystem::resize_file(path, 0);
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), stream.bytes().begin()));
-    stream.seek(-1, SeekOrigin::End);
-    std::uint8_t byte = 0;
-    ASSERT_TRUE(stream.readByte(byte));
-    EXPECT_EQ(byte, bytes.back());
-}
-
-TEST(MemoryStream, SeeksFromEachOrigin) {
-    TempDir dir;
-    MemoryStream stream;
-    stream.loadFromFile(dir.write("f", testing::countingBytes(1300)));
-    EXPECT_EQ(stream.seek(512, SeekOrigin::Begin), 512);
-    EXPECT_EQ(stream.seek(-100, SeekOrigin::Current), 412);
-    EXPECT_EQ(stream.seek(-276, SeekOrigin::End), 1024);
-    EXPECT_EQ(stream.seek(10, SeekOrigin::End), 1310);
-    std::uint8_t byte;
-    EXPECT_FALSE(stream.readByte(byte));
+    EXPECT_TRUE(std::ranges::equal(stream.bytes(), bytes));
 }
 
 TEST(MemoryStream, EmptyFileLoads) {
@@ -138,18 +108,15 @@ TEST(MemoryStream, EmptyFileLoads) {
     MemoryStream stream;
     stream.loadFromFile(dir.write("empty", {}));
     EXPECT_EQ(stream.size(), 0);
-    std::uint8_t byte;
-    EXPECT_FALSE(stream.readByte(byte));
+    EXPECT_TRUE(stream.bytes().empty());
 }
 
 TEST(MemoryStream, ReloadReplacesTheContents) {
     TempDir dir;
     MemoryStream stream;
     stream.loadFromFile(dir.write("a", {1, 2, 3}));
-    stream.seek(2, SeekOrigin::Begin);
     stream.loadFromFile(dir.write("b", {9}));
-    EXPECT_EQ(stream.size(), 1);
-    EXPECT_EQ(stream.position(), 0);
+    EXPECT_EQ(textOf(stream), "\x09");
 }
 
 TEST(MemoryStream, RefusesWhatIsNotARegularFile) {
@@ -238,14 +205,12 @@ TEST(MemoryStream, ACancelBeforeTheLoadLeavesTheStreamAsItWas) {
     TempDir dir;
     MemoryStream stream;
     stream.loadFromFile(dir.write("before", {7, 8, 9}));
-    stream.seek(2, SeekOrigin::Begin);
     for (const std::string& path : {dir.write("large", randomBytes(1u << 20)),
                                     dir.write("empty", {}), std::string("/proc/version")}) {
         LoadControl control;
         control.cancel();
         EXPECT_THROW(stream.loadFromFile(path, &control), LoadCancelled) << path;
         EXPECT_EQ(textOf(stream), "\x07\x08\x09") << path;
-        EXPECT_EQ(stream.position(), 2) << path;
     }
 }
 
@@ -272,7 +237,6 @@ TEST(MemoryStream, KernelFilesLoadWhatTheyHoldWhateverSizeTheyClaim) {
             EXPECT_EQ(text, contentsOf(c.path)) << c.path;
         }
         EXPECT_EQ(control.bytesRead(), stream.size()) << c.path;
-        EXPECT_EQ(stream.position(), 0);
     }
 }
 

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HugeMetrics,
                                                            {.averageCharWidth = INT_MAX / 4},
                                                            "A\tB",
                                                            {"A@0,0", "B@0,20"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PrintTextDevice, PiecesOfALineAreSetAsOneTextAndEndLineAdvances) {
     FakePrintSystem system;
