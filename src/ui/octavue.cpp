@@ -2,23 +2,24 @@
 // main window closes. The command line is not read.
 #include "application_title.h"
 #include "application_windows.h"
+#include "focus_style.h"
+#include "qt_in_french.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    // The program takes no command line, and neither does Qt on its behalf: the application
+    // is made from the program's name alone, so that -reverse, -style or -stylesheet change
+    // nothing. The environment (QT_QPA_PLATFORM, DISPLAY, QT_SCALE_FACTOR...) still applies.
+    static char fallbackName[] = "octavue";
+    char* arguments[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    int argumentCount = 1;
+    QApplication application(argumentCount, arguments);
     QCoreApplication::setApplicationName(
         octavue::applicationTitle(QCoreApplication::applicationFilePath()));
-
-    // The program speaks French, and so do the texts that Qt draws itself: the file dialog's.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"),
-                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts);
+    QApplication::setStyle(new octavue::FocusStyle); // the application owns it
+    const octavue::QtInFrench french;
 
     octavue::ApplicationWindows windows;
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/octavue.svg")));

@@ -2,6 +2,7 @@
 
 #include "display_options.h"
 #include "memory_stream.h"
+#include "open_dialog.h"
 
 #include <QMainWindow>
 #include <cstdint>
@@ -54,6 +55,7 @@ class TForm1 : public QMainWindow {
     std::optional<std::string> OpenDialog1Execute();
 
     std::unique_ptr<Ui::TForm1> ui;
+    OpenDialog OpenDialog1{*this};
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     TForm4* Form4 = nullptr;

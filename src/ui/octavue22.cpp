@@ -23,6 +23,9 @@ TForm2::TForm2(const TForm1& main, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TForm2>()), main_(main) {
     loadResources();
     ui->setupUi(this);
+    // The usual title-bar buttons, minimise and maximise too; the window's least width still
+    // holds the six toolbar buttons.
+    setWindowFlag(Qt::WindowMinMaxButtonsHint);
     // The buttons' fixed width holds the 22-pixel image and the longest caption only with
     // the window's font set a little narrower.
     QFont narrower = ui->ToolBar1->font();
