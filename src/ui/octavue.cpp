@@ -1,9 +1,7 @@
 // octavue: a byte viewer. Start-up makes the four windows and runs the event loop until the
 // main window closes. The command line is not read.
-#include "application_title.h"
+#include "application_setup.h"
 #include "application_windows.h"
-#include "focus_style.h"
-#include "qt_in_french.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -16,10 +14,7 @@ int main(int argc, char* argv[]) {
     char* arguments[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     int argumentCount = 1;
     QApplication application(argumentCount, arguments);
-    QCoreApplication::setApplicationName(
-        octavue::applicationTitle(QCoreApplication::applicationFilePath()));
-    QApplication::setStyle(new octavue::FocusStyle); // the application owns it
-    const octavue::QtInFrench french;
+    const octavue::ApplicationSetup setup;
 
     octavue::ApplicationWindows windows;
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/octavue.svg")));
