@@ -2,8 +2,16 @@
 
 #include <QFileSystemModel>
 #include <QLocale>
+#include <QPixmap>
 
 namespace octavue {
+
+FileListColumns::FileListColumns(QObject* parent) : QIdentityProxyModel(parent) {
+    // As wide as a name's icon, as Qt's own blank one.
+    QPixmap blank(16, 1);
+    blank.fill(Qt::transparent);
+    headingIcon_.addPixmap(blank);
+}
 
 QVariant FileListColumns::data(const QModelIndex& index, int role) const {
     const QVariant own = QIdentityProxyModel::data(index, role);
@@ -19,6 +27,12 @@ QVariant FileListColumns::data(const QModelIndex& index, int role) const {
     default:
         return own;
     }
+}
+
+QVariant FileListColumns::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (section == NameColumn && orientation == Qt::Horizontal && role == Qt::DecorationRole)
+        return headingIcon_;
+    return QIdentityProxyModel::headerData(section, orientation, role);
 }
 
 } // namespace octavue
