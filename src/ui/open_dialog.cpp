@@ -64,7 +64,8 @@ int fitColumns(QTreeView& list) {
         int width = header.sectionSizeHint(column);
         for (const QString& sample : columnSamples(column))
             width = std::max(width, metrics.horizontalAdvance(sample) + margins);
-        if (column == FileListColumns::NameColumn) width += list.iconSize().width();
+        if (column == FileListColumns::NameColumn) // names follow their icon
+            width += list.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &list);
         header.resizeSection(column, width);
         total += width;
     }

@@ -21,7 +21,7 @@ class OpenDialog : public QObject {
     Q_OBJECT
 
   public:
-    // `owner` is the window the dialog is modal over.
+    // `owner` is the window the dialog is modal over; it outlives this object.
     explicit OpenDialog(QWidget& owner);
     ~OpenDialog() override;
 
