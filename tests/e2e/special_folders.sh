@@ -16,7 +16,7 @@ for tool in xdotool strace; do command -v $tool >/dev/null || fail "$tool is mis
 
 work=$(mktemp -d)
 # Whatever happens, neither the program nor its tracer outlives the test.
-trap '[ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null; [ -n "${tracer:-}" ] && wait "$tracer" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill -9 ${pid:-} ${tracer:-} 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
 wait_for() { # seconds, condition...: polls every 0.1 s
   local tries=$(($1 * 10))
@@ -42,8 +42,9 @@ listed() { # folder: the dialog has opened the folder to list it
 QT_QPA_PLATFORM=xcb strace -f -e trace=open,openat,openat2 -o "$work/trace" "$program" \
   >"$work/log" 2>&1 &
 tracer=$!
-wait_for 15 program_started || fail "the program did not start"
-wait_for 15 shown 1 || fail "the main window did not come up"
+# Traced, the program starts slowly.
+wait_for 30 program_started || fail "the program did not start"
+wait_for 30 shown 1 || fail "the main window did not come up"
 main=$(xdotool search --onlyvisible --pid "$pid" | head -1)
 for _ in 1 2 3; do
   xdotool windowfocus --sync "$main" key alt+n
