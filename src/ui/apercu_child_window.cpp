@@ -1,5 +1,6 @@
 #include "apercu_child_window.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -31,6 +32,14 @@ Qt::CursorShape cursorFor(Qt::Edges edges) {
 
 ChildWindow::ChildWindow(QWidget* parent) : QWidget(parent), scrollArea_(new QScrollArea) {
     setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    // The caption bar follows the focus into and out of the window.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const auto within = [this](QWidget* widget) {
+            return widget && (widget == this || isAncestorOf(widget));
+        };
+        if (within(old) != within(now)) update(captionRect());
+    });
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
@@ -61,17 +70,31 @@ QRect ChildWindow::captionRect() const {
     return {FrameWidth, FrameWidth, width() - 2 * FrameWidth, CaptionHeight};
 }
 
+bool ChildWindow::hasFocusWithin() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return isActiveWindow() && focus && (focus == this || isAncestorOf(focus));
+}
+
 void ChildWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     qDrawWinPanel(&painter, rect(), palette(), false);
     const QRect caption = captionRect();
-    painter.fillRect(caption, palette().color(QPalette::Active, QPalette::Highlight));
+    const bool active = hasFocusWithin();
+    painter.fillRect(
+        caption, palette().color(QPalette::Active, active ? QPalette::Highlight : QPalette::Dark));
     QFont bold = font();
     bold.setBold(true);
     painter.setFont(bold);
-    painter.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
+    painter.setPen(
+        palette().color(QPalette::Active, active ? QPalette::HighlightedText : QPalette::Light));
     painter.drawText(caption.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter,
                      windowTitle());
+}
+
+void ChildWindow::changeEvent(QEvent* event) {
+    // The viewer coming to the front, or going behind another window.
+    if (event->type() == QEvent::ActivationChange) update(captionRect());
+    QWidget::changeEvent(event);
 }
 
 Qt::Edges ChildWindow::edgesAt(QPoint point) const {

@@ -8,7 +8,9 @@ namespace octavue {
 // A window drawn inside another window's client area, as a child widget of it: a sizeable
 // frame that resizes it, a caption bar without buttons that moves it when dragged, and its
 // contents in a scroll area whose scroll bars appear when the visible contents pass the
-// client area. The window never grows by itself.
+// client area. The window never grows by itself. Its caption bar is drawn in the active colours
+// while the keyboard focus is in it (a click on it gives it the focus), in the inactive ones
+// otherwise, as a window manager draws a title bar.
 class ChildWindow : public QWidget {
     Q_OBJECT
 
@@ -28,11 +30,15 @@ class ChildWindow : public QWidget {
     // The part of the window that its caption bar covers.
     QRect captionRect() const;
 
+    // Whether the keyboard focus is in this window, in the active window.
+    bool hasFocusWithin() const;
+
     static constexpr int FrameWidth = 4;
     static constexpr int CaptionHeight = 18;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -10,6 +10,7 @@ namespace octavue {
 TForm3::TForm3(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm3>()) {
     loadResources();
     ui->setupUi(this);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint); // the usual title-bar buttons
     move(153, 249);
     ui->BitBtn1->raise(); // it lies over the lower right of the memo
     ui->Memo1->installEventFilter(this);

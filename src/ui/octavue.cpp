@@ -1,24 +1,20 @@
 // octavue: a byte viewer. Start-up makes the four windows and runs the event loop until the
 // main window closes. The command line is not read.
-#include "application_title.h"
+#include "application_setup.h"
 #include "application_windows.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
-    QCoreApplication::setApplicationName(
-        octavue::applicationTitle(QCoreApplication::applicationFilePath()));
-
-    // The program speaks French, and so do the texts that Qt draws itself: the file dialog's.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"),
-                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts);
+    // The program takes no command line, and neither does Qt on its behalf: the application
+    // is made from the program's name alone, so that -reverse, -style or -stylesheet change
+    // nothing. The environment (QT_QPA_PLATFORM, DISPLAY, QT_SCALE_FACTOR...) still applies.
+    static char fallbackName[] = "octavue";
+    char* arguments[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    int argumentCount = 1;
+    QApplication application(argumentCount, arguments);
+    const octavue::ApplicationSetup setup;
 
     octavue::ApplicationWindows windows;
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/octavue.svg")));

@@ -12,7 +12,6 @@
 #include "ui_octavue1.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -47,7 +46,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     charFilters_.addButton(ui->RadioGroup2Item0, 0);
     charFilters_.addButton(ui->RadioGroup2Item1, 1);
 
-    connect(ui->Nouveaufichier1, &QAction::triggered, this, &TForm1::Nouveaufichier1Click);
+    // Queued, so that the menu bar has let go of the item before the dialog and the viewer
+    // show: an item whose command runs a modal loop stays highlighted all the while.
+    connect(ui->Nouveaufichier1, &QAction::triggered, this, &TForm1::Nouveaufichier1Click,
+            Qt::QueuedConnection);
     connect(ui->Quitter1, &QAction::triggered, this, &TForm1::Quitter1Click);
     ui->Label1->installEventFilter(this);
 
@@ -64,13 +66,7 @@ DisplayOptions TForm1::displayOptions() const {
 }
 
 std::optional<std::string> TForm1::OpenDialog1Execute() {
-    QFileDialog dialog(this);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile); // a name that does not exist is accepted too
-    if (!file_.FileName.empty()) dialog.selectFile(QFile::decodeName(file_.FileName.c_str()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+    return OpenDialog1.Execute(file_.FileName);
 }
 
 void TForm1::Nouveaufichier1Click() {

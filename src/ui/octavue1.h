@@ -2,6 +2,7 @@
 
 #include "display_options.h"
 #include "file_opening.h"
+#include "open_dialog.h"
 #include "open_file.h"
 
 #include <QButtonGroup>
@@ -54,6 +55,7 @@ class TForm1 : public QMainWindow {
     std::optional<OpenedFile> openInBackground(const std::string& path);
 
     std::unique_ptr<Ui::TForm1> ui;
+    OpenDialog OpenDialog1{*this};
     QButtonGroup codeBases_;
     QButtonGroup charFilters_;
     // The file opened last: its path and page counters last the whole run, its bytes one

@@ -24,6 +24,9 @@ TForm2::TForm2(QWidget* parent)
       print_(std::make_unique<PrintCommand>(this)) {
     loadResources();
     ui->setupUi(this);
+    // The usual title-bar buttons, minimise and maximise too; the window's least width still
+    // holds the six toolbar buttons.
+    setWindowFlag(Qt::WindowMinMaxButtonsHint);
     // The buttons' fixed width holds the 22-pixel image and the longest caption only with
     // the window's font set a little narrower.
     QFont narrower = ui->ToolBar1->font();

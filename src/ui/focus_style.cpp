@@ -1,0 +1,52 @@
+#include "focus_style.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QStyleOption>
+#include <QWidget>
+
+namespace octavue {
+namespace {
+
+// How far the dotted rectangle keeps inside a push button's edges: less on a small button.
+int focusInset(const QRect& button) {
+    return button.height() < 20 ? 2 : 3;
+}
+
+} // namespace
+
+FocusStyle::FocusStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+void FocusStyle::polish(QWidget* widget) {
+    if (widget->isWindow()) widget->installEventFilter(this);
+    QProxyStyle::polish(widget);
+}
+
+void FocusStyle::unpolish(QWidget* widget) {
+    if (widget->isWindow()) widget->removeEventFilter(this);
+    QProxyStyle::unpolish(widget);
+}
+
+bool FocusStyle::eventFilter(QObject* watched, QEvent* event) {
+    // Qt draws a window's focus only while this is set, which it does at the first Tab. Set
+    // before the window shows, it does not last: it is set each time the window shows.
+    if (event->type() == QEvent::Show && watched->isWidgetType())
+        static_cast<QWidget*>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
+    return QProxyStyle::eventFilter(watched, event);
+}
+
+void FocusStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const {
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (element != CE_PushButton || !(option->state & State_HasFocus)) return;
+    const int inset = focusInset(option->rect);
+    painter->save();
+    QPen dotted(option->palette.color(QPalette::ButtonText), 1, Qt::DotLine);
+    painter->setPen(dotted);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option->rect.adjusted(inset, inset, -inset - 1, -inset - 1));
+    painter->restore();
+}
+
+} // namespace octavue

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QProxyStyle>
+
+namespace octavue {
+
+// The program's style: the desktop's own, with the keyboard focus always in sight. Qt draws
+// the focus of a control only once the keyboard has moved it in that window, and Fusion marks a
+// focused push button with the outline that a default button has anyway, so the focus on an
+// "OK" went unseen. Here every window shows its focus from the start, and a push button that
+// has it gets a dotted rectangle inside its frame.
+class FocusStyle : public QProxyStyle {
+    Q_OBJECT
+
+  public:
+    // On top of the style that the application has now.
+    FocusStyle();
+
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace octavue

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# End to end: octavue keeps nothing between runs. Started with an empty home folder, driven by
+# real input (the open dialog cancelled, a file opened, the viewer closed, the program quit),
+# it leaves the home folder empty: Qt's file dialog wrote its history to ~/.config/QtProject.conf.
+# Runs the built program on the X display in DISPLAY.
+# Usage: home_left_empty.sh path/to/octavue
+set -uo pipefail
+program=${1:?usage: home_left_empty.sh path/to/octavue}
+
+fail() {
+  echo "e2e: $*" >&2
+  [ -s "${work:-}/log" ] && sed 's/^/octavue: /' "$work/log" >&2
+  exit 1
+}
+[ -n "${DISPLAY:-}" ] || fail "no X display: DISPLAY is not set"
+command -v xdotool >/dev/null || fail "xdotool is missing"
+
+work=$(mktemp -d)
+trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+home="$work/home"
+mkdir "$home"
+file="$work/sample.bin"
+head -c 1300 /dev/urandom >"$file"
+
+wait_for() { # seconds, condition...: polls every 0.1 s
+  local tries=$(($1 * 10))
+  shift
+  for ((i = 0; i < tries; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+shown() { [ "$(windows)" -eq "$1" ]; }
+viewer_up() { xdotool search --onlyvisible --name "1300  octets\$" >/dev/null 2>&1; }
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+press() { # keys, condition...: the keys again if the first went unheard
+  local keys=$1
+  shift
+  for _ in 1 2 3; do
+    xdotool windowfocus --sync "$main" key "$keys"
+    wait_for 5 "$@" && return 0
+  done
+  return 1
+}
+
+# The home folder is the only place the program could write to: the desktop's folders are
+# not set, so everything that would follow them falls back to the home folder.
+env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$home" \
+  QT_QPA_PLATFORM=xcb "$program" >"$work/log" 2>&1 &
+pid=$!
+wait_for 15 shown 1 || fail "the main window did not come up"
+main=$(xdotool search --onlyvisible --pid "$pid" | head -1)
+
+press alt+n shown 2 || fail "Alt+N did not open the file dialog"
+xdotool key Escape
+wait_for 10 shown 1 || fail "Escape did not cancel the dialog"
+press alt+n shown 2 || fail "Alt+N did not open the file dialog again"
+xdotool type --delay 5 "$file"
+xdotool key Return
+wait_for 10 viewer_up || fail "the viewer did not come up"
+viewer=$(xdotool search --onlyvisible --name "1300  octets\$" | head -1)
+xdotool mousemove --window "$viewer" $((4 * 93 + 46)) 16 click 1 # "Fermer"
+wait_for 10 shown 1 || fail "\"Fermer\" did not close the viewer"
+press alt+q ended || fail "Alt+Q did not end the program"
+wait "$pid"
+pid=
+
+left=$(find "$home" -mindepth 1)
+[ -z "$left" ] || fail "the home folder is no longer empty: $left"
+echo "e2e: the home folder is still empty"

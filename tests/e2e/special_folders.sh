@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# End to end: the open dialog lists /proc, /sys and /dev without opening a file in them (a
+# file such as /proc/kmsg blocks for good when read), and the program answers throughout.
+# The built program runs under strace on the X display in DISPLAY; every file it opens while
+# the dialog lists those folders is looked at.
+# Usage: special_folders.sh path/to/octavue
+set -uo pipefail
+program=${1:?usage: special_folders.sh path/to/octavue}
+
+fail() {
+  echo "e2e: $*" >&2
+  exit 1
+}
+[ -n "${DISPLAY:-}" ] || fail "no X display: DISPLAY is not set"
+for tool in xdotool strace; do command -v $tool >/dev/null || fail "$tool is missing"; done
+
+work=$(mktemp -d)
+# Whatever happens, neither the program nor its tracer outlives the test.
+trap 'kill -9 ${pid:-} ${tracer:-} 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+
+wait_for() { # seconds, condition...: polls every 0.1 s
+  local tries=$(($1 * 10))
+  shift
+  for ((i = 0; i < tries; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+program_started() { pid=$(ps -o pid= --ppid "$tracer" | tr -d ' ' | grep .); }
+windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+shown() { [ "$(windows)" -eq "$1" ]; }
+# Opened, after line `from` of the trace, inside `folder` and not as a folder.
+files_opened() { # from, folder
+  tail -n +"$1" "$work/trace" | grep -E "open(at)?2?\(.*\"$2/[^\"]*\"" | grep -v O_DIRECTORY
+}
+listed() { # folder: the dialog has opened the folder to list it
+  tail -n +"$1" "$work/trace" | grep -qE "open(at)?2?\(.*\"$2\".*O_DIRECTORY"
+}
+
+QT_QPA_PLATFORM=xcb strace -f -e trace=open,openat,openat2 -o "$work/trace" "$program" \
+  >"$work/log" 2>&1 &
+tracer=$!
+# Traced, the program starts slowly.
+wait_for 30 program_started || fail "the program did not start"
+wait_for 30 shown 1 || fail "the main window did not come up"
+main=$(xdotool search --onlyvisible --pid "$pid" | head -1)
+for _ in 1 2 3; do
+  xdotool windowfocus --sync "$main" key alt+n
+  wait_for 5 shown 2 && break
+done
+shown 2 || fail "Alt+N did not open the file dialog"
+dialog=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$main" | head -1)
+
+for folder in /proc /sys /dev; do
+  from=$(($(wc -l <"$work/trace") + 1))
+  xdotool windowfocus --sync "$dialog" key ctrl+a
+  xdotool type --delay 5 "$folder/"
+  xdotool key Return
+  wait_for 10 listed "$from" "$folder" || fail "the dialog did not list $folder"
+  sleep 2 # the list's types are gathered by another thread
+  opened=$(files_opened "$from" "$folder")
+  [ -z "$opened" ] || fail "listing $folder opened files: $(head -5 <<<"$opened")"
+done
+
+xdotool windowfocus --sync "$dialog" key Escape
+wait_for 5 shown 1 || fail "the program no longer answers: the dialog did not close"
+xdotool windowfocus --sync "$main" key alt+q
+wait_for 10 ended || fail "Alt+Q did not end the program"
+wait "$tracer"
+pid= tracer=
+echo "e2e: /proc, /sys and /dev listed without opening a file in them"
