@@ -4,9 +4,11 @@
 //   ReadFreshBlock   one read(2) into a block just allocated (how the file used to load);
 //   ReadReadyBlock   one read(2) into a block whose pages are already in place;
 //   Load             MemoryStream::loadFromFile, several threads reading with pread;
-//   ParallelRead     the same reading with other thread counts and part sizes, to choose them.
+//   ParallelRead     the same reading with other thread counts, part sizes and pages (2 MiB or
+//                    4 KiB), to choose them.
 // Each runs with the file in the page cache (cached:1) and, but for ReadReadyBlock, dropped
-// from it before each run (cached:0). Every figure is the median of 5 runs; the counters give
+// from it before each run (cached:0); some also in the cache after a 3 s rest (cached:2, see
+// Start below). Every figure is the median of 5 runs; the counters give
 // the process's peak resident memory during the run and how far it went past the file's size.
 // CancelOnSlowSource times a cancel, from cancel() to the load's end, on a 4 MiB/s FUSE
 // source (tests/support/slow_fuse.py; needs root and /dev/fuse), reading or hanging.
@@ -56,32 +58,40 @@ class PeakMemory {
     }
 };
 
-// Runs `load` once a repetition, the file in the page cache or not.
-template <typename Load> void measure(benchmark::State& state, bool cached, Load load) {
+// How each run starts: 1 the file in the page cache; 0 not; 2 in the cache, after a 3 s rest.
+// The rest matters on a virtual machine whose host takes back the memory its guest frees (free
+// page reporting): the next large block then costs the host's page faults too.
+enum Start { NotCached = 0, Cached = 1, CachedAfterRest = 2 };
+
+// Runs `load` once a repetition. What it returns (the block) is freed outside the timing, as
+// the program frees it only when the viewer closes.
+template <typename Load> void measure(benchmark::State& state, std::int64_t start, Load load) {
     octavue::bench::makeBigFile(BigFile);
     for (auto _ : state) {
         state.PauseTiming();
-        if (cached)
-            octavue::bench::catWhole(BigFile);
-        else
+        if (start == NotCached)
             octavue::bench::dropFromCache(BigFile);
+        else
+            octavue::bench::catWhole(BigFile);
+        if (start == CachedAfterRest) std::this_thread::sleep_for(std::chrono::seconds(3));
         const PeakMemory peak;
         state.ResumeTiming();
-        load();
-        state.PauseTiming();
-        peak.record(state);
+        {
+            [[maybe_unused]] const auto kept = load();
+            state.PauseTiming();
+            peak.record(state);
+        }
         state.ResumeTiming();
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * OneGiB));
 }
 
 void BM_CatLoop(benchmark::State& state) {
-    measure(state, state.range(0) == 1,
-            [] { benchmark::DoNotOptimize(octavue::bench::catWhole(BigFile)); });
+    measure(state, state.range(0), [] { return octavue::bench::catWhole(BigFile); });
 }
 
 void BM_CatProgram(benchmark::State& state) {
-    measure(state, state.range(0) == 1, [] {
+    measure(state, state.range(0), [] {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -92,40 +102,50 @@ void BM_CatProgram(benchmark::State& state) {
         if (posix_spawnp(&child, "cat", &actions, nullptr, argv, environ) == 0)
             ::waitpid(child, nullptr, 0);
         posix_spawn_file_actions_destroy(&actions);
+        return child;
     });
 }
 
 void BM_ReadFreshBlock(benchmark::State& state) {
-    measure(state, state.range(0) == 1, [] {
-        const auto block = std::make_unique_for_overwrite<char[]>(OneGiB);
+    measure(state, state.range(0), [] {
+        auto block = std::make_unique_for_overwrite<char[]>(OneGiB);
         octavue::bench::readWhole(BigFile, block.get());
         benchmark::DoNotOptimize(block[OneGiB - 1]);
+        return block;
     });
 }
 
 void BM_ReadReadyBlock(benchmark::State& state) {
-    const auto block = std::make_unique<char[]>(OneGiB); // zeroed: its pages are in place
-    measure(state, state.range(0) == 1, [&block] {
+    // Its pages are put in place by a first read, which gives each page bytes of its own: a
+    // block of zeros may be shared by the host of a virtual machine, and cost faults again.
+    const auto block = std::make_unique_for_overwrite<char[]>(OneGiB);
+    octavue::bench::makeBigFile(BigFile);
+    octavue::bench::readWhole(BigFile, block.get());
+    measure(state, state.range(0), [&block] {
         octavue::bench::readWhole(BigFile, block.get());
         benchmark::DoNotOptimize(block[OneGiB - 1]);
+        return 0;
     });
 }
 
 void BM_Load(benchmark::State& state) {
-    measure(state, state.range(0) == 1, [] {
-        octavue::MemoryStream stream;
-        stream.loadFromFile(BigFile);
-        benchmark::DoNotOptimize(stream.bytes().back());
+    measure(state, state.range(0), [] {
+        auto stream = std::make_unique<octavue::MemoryStream>();
+        stream->loadFromFile(BigFile);
+        benchmark::DoNotOptimize(stream->bytes().back());
+        return stream;
     });
 }
 
-// Arguments: readers, part size in MiB, cached.
+// Arguments: readers, part size in MiB, 2 MiB pages or not, cached.
 void BM_ParallelRead(benchmark::State& state) {
-    const octavue::ReadShape shape{int(state.range(0)), std::size_t(state.range(1)) << 20};
-    measure(state, state.range(2) == 1, [&shape] {
+    const octavue::ReadPlan plan{int(state.range(0)), std::size_t(state.range(1)) << 20,
+                                 state.range(2) == 1};
+    measure(state, state.range(3), [&plan] {
         const auto file = std::make_shared<octavue::RegularFile>(BigFile);
-        const auto block = octavue::readInParallel(file, OneGiB, nullptr, shape);
+        auto block = octavue::readInParallel(file, OneGiB, nullptr, plan);
         benchmark::DoNotOptimize(block[OneGiB - 1]);
+        return block;
     });
 }
 
@@ -177,20 +197,21 @@ void BM_ShowPage512(benchmark::State& state) {
 }
 
 void fiveRuns(benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+    b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->DisplayAggregatesOnly(true);
 }
 
 } // namespace
 
-BENCHMARK(BM_CatLoop)->ArgName("cached")->Arg(1)->Arg(0)->Apply(fiveRuns);
+BENCHMARK(BM_CatLoop)->ArgName("cached")->Arg(1)->Arg(0)->Arg(2)->Apply(fiveRuns);
 BENCHMARK(BM_CatProgram)->ArgName("cached")->Arg(1)->Arg(0)->Apply(fiveRuns);
-BENCHMARK(BM_ReadFreshBlock)->ArgName("cached")->Arg(1)->Arg(0)->Apply(fiveRuns);
+BENCHMARK(BM_ReadFreshBlock)->ArgName("cached")->Arg(1)->Arg(0)->Arg(2)->Apply(fiveRuns);
 BENCHMARK(BM_ReadReadyBlock)->ArgName("cached")->Arg(1)->Apply(fiveRuns);
-BENCHMARK(BM_Load)->ArgName("cached")->Arg(1)->Arg(0)->Apply(fiveRuns);
+BENCHMARK(BM_Load)->ArgName("cached")->Arg(1)->Arg(0)->Arg(2)->Apply(fiveRuns);
 BENCHMARK(BM_ParallelRead)
-    ->ArgNames({"readers", "part_MiB", "cached"})
-    ->ArgsProduct({{1, 2, 4, 8, 16, 32}, {16}, {1, 0}})
-    ->ArgsProduct({{8}, {1, 4, 64, 128}, {1, 0}})
+    ->ArgNames({"readers", "part_MiB", "huge", "cached"})
+    ->ArgsProduct({{1, 2, 4, 8, 16}, {1, 16}, {1}, {1, 0}})
+    ->ArgsProduct({{8}, {4, 64}, {1}, {1, 0}})
+    ->ArgsProduct({{1, 8}, {1}, {0}, {1}})
     ->Apply(fiveRuns);
 BENCHMARK(BM_CancelOnSlowSource)
     ->ArgName("hangs")
