@@ -57,7 +57,7 @@ std::string textOf(const MemoryStream& stream) {
     return {stream.bytes().begin(), stream.bytes().end()};
 }
 
-[[noreturn]] void loadWithAddressSpaceOf(rlim_t bytes, const std::string& path) {
+[[noreturn, maybe_unused]] void loadWithAddressSpaceOf(rlim_t bytes, const std::string& path) {
     const rlimit limit{bytes, bytes};
     ::setrlimit(RLIMIT_AS, &limit);
     std::fputs(loadError(path).c_str(), stderr);
