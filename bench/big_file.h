@@ -1,11 +1,15 @@
 #pragma once
 
-// The benchmarks' large file and the plain read(2) that loads are measured against.
+// The benchmarks' large file and the plain reads that loads are measured against.
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -14,16 +18,21 @@ namespace octavue::bench {
 
 inline constexpr std::size_t OneGiB = std::size_t(1) << 30;
 
-// Writes `size` bytes of a repeating pattern, unless the file already has that size.
+// Writes `size` random bytes, unless the file already has that size.
 inline void makeBigFile(const std::string& path, std::size_t size = OneGiB) {
     if (std::ifstream probe(path, std::ios::ate | std::ios::binary);
         probe && std::size_t(probe.tellg()) == size)
         return;
+    std::mt19937_64 generator(1);
     std::vector<char> chunk(std::size_t(1) << 20);
-    for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = char(i * 131 + 7);
     std::ofstream out(path, std::ios::binary);
-    for (std::size_t done = 0; done < size; done += chunk.size())
+    for (std::size_t done = 0; done < size; done += chunk.size()) {
+        for (std::size_t at = 0; at < chunk.size(); at += 8) {
+            const std::uint64_t word = generator();
+            std::memcpy(chunk.data() + at, &word, 8);
+        }
         out.write(chunk.data(), std::streamsize(std::min(chunk.size(), size - done)));
+    }
 }
 
 // Reads the whole file into `buffer` with plain read(2)s.
@@ -35,6 +44,25 @@ inline void readWhole(const std::string& path, char* buffer, std::size_t size = 
         if (got <= 0) break;
         done += std::size_t(got);
     }
+    ::close(fd);
+}
+
+// Reads the file to its end as cat does, through one 128 KiB buffer; returns the bytes read.
+inline std::size_t catWhole(const std::string& path) {
+    constexpr std::size_t BufferBytes = std::size_t(128) << 10;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(BufferBytes);
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::size_t done = 0;
+    for (ssize_t got; (got = ::read(fd, buffer.get(), BufferBytes)) > 0;) done += std::size_t(got);
+    ::close(fd);
+    return done;
+}
+
+// Drops the file's pages from the page cache, so that the next read goes to the disk.
+inline void dropFromCache(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     ::close(fd);
 }
 

@@ -1,74 +1,188 @@
-// Loading a whole file against a plain read(2) of it into a buffer allocated beforehand, in
-// the same run; and the cost of rendering one 512-byte page into plain recorders.
+// Loading a whole 1 GiB file, in the same run as the reads it is measured against:
+//   CatLoop          read(2) to the end through one 128 KiB buffer, as cat does;
+//   CatProgram       /bin/cat FILE > /dev/null itself;
+//   ReadFreshBlock   one read(2) into a block just allocated (how the file used to load);
+//   ReadReadyBlock   one read(2) into a block whose pages are already in place;
+//   Load             MemoryStream::loadFromFile, several threads reading with pread;
+//   ParallelRead     the same reading with other thread counts, part sizes and pages (2 MiB or
+//                    4 KiB), to choose them.
+// Each runs with the file in the page cache (cached:1) and, but for ReadReadyBlock, dropped
+// from it before each run (cached:0); some also in the cache after a 3 s rest (cached:2, see
+// Start below). Every figure is the median of 5 runs; the counters give
+// the process's peak resident memory during the run and how far it went past the file's size.
+// CancelOnSlowSource times a cancel, from cancel() to the load's end, on a 4 MiB/s FUSE
+// source (tests/support/slow_fuse.py; needs root and /dev/fuse), reading or hanging.
+// Best run as: load_bench --benchmark_enable_random_interleaving=true
 #include "big_file.h"
+#include "load_control.h"
 #include "memory_stream.h"
 #include "page_display.h"
 #include "pane_recorders.h"
+#include "parallel_read.h"
+#include "regular_file.h"
+#include "slow_source.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <memory>
+#include <optional>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 
 namespace {
 
 using octavue::bench::OneGiB;
-const std::string BigFile = "/tmp/octavue-bench-1gib.bin";
+const std::string BigFile = "/tmp/octavue-bench-1gib-random.bin";
 
-long residentPeakKiB() {
+long statusKiB(const char* field) {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
     return 0;
 }
 
-long residentNowKiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
+// Follows the peak resident memory over one run: it starts from the memory in use now.
+class PeakMemory {
+  public:
+    PeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+    void record(benchmark::State& state) const {
+        const double peakMiB = double(statusKiB("VmHWM:")) / 1024.0;
+        state.counters["peak_MiB"] = peakMiB;
+        state.counters["over_size_MiB"] = peakMiB - double(OneGiB >> 20);
+    }
+};
+
+// How each run starts: 1 the file in the page cache; 0 not; 2 in the cache, after a 3 s rest.
+// The rest matters on a virtual machine whose host takes back the memory its guest frees (free
+// page reporting): the next large block then costs the host's page faults too.
+enum Start { NotCached = 0, Cached = 1, CachedAfterRest = 2 };
+
+// Runs `load` once a repetition. What it returns (the block) is freed outside the timing, as
+// the program frees it only when the viewer closes.
+template <typename Load> void measure(benchmark::State& state, std::int64_t start, Load load) {
+    octavue::bench::makeBigFile(BigFile);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (start == NotCached)
+            octavue::bench::dropFromCache(BigFile);
+        else
+            octavue::bench::catWhole(BigFile);
+        if (start == CachedAfterRest) std::this_thread::sleep_for(std::chrono::seconds(3));
+        const PeakMemory peak;
+        state.ResumeTiming();
+        {
+            [[maybe_unused]] const auto kept = load();
+            state.PauseTiming();
+            peak.record(state);
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * OneGiB));
 }
 
-void resetResidentPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
+void BM_CatLoop(benchmark::State& state) {
+    measure(state, state.range(0), [] { return octavue::bench::catWhole(BigFile); });
 }
 
-// The baseline: one buffer for the whole run, its pages already in place, the file in the
-// page cache.
-char* readyBuffer() {
-    static const auto buffer = [] {
-        auto block = std::make_unique<char[]>(OneGiB);
-        std::memset(block.get(), 1, OneGiB);
+void BM_CatProgram(benchmark::State& state) {
+    measure(state, state.range(0), [] {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        char cat[] = "cat";
+        std::string file = BigFile;
+        char* argv[] = {cat, file.data(), nullptr};
+        pid_t child = 0;
+        if (posix_spawnp(&child, "cat", &actions, nullptr, argv, environ) == 0)
+            ::waitpid(child, nullptr, 0);
+        posix_spawn_file_actions_destroy(&actions);
+        return child;
+    });
+}
+
+void BM_ReadFreshBlock(benchmark::State& state) {
+    measure(state, state.range(0), [] {
+        auto block = std::make_unique_for_overwrite<char[]>(OneGiB);
+        octavue::bench::readWhole(BigFile, block.get());
+        benchmark::DoNotOptimize(block[OneGiB - 1]);
         return block;
-    }();
-    return buffer.get();
+    });
 }
 
-void BM_PlainRead(benchmark::State& state) {
+void BM_ReadReadyBlock(benchmark::State& state) {
+    // Its pages are put in place by a first read, which gives each page bytes of its own: a
+    // block of zeros may be shared by the host of a virtual machine, and cost faults again.
+    const auto block = std::make_unique_for_overwrite<char[]>(OneGiB);
     octavue::bench::makeBigFile(BigFile);
-    char* buffer = readyBuffer();
-    for (auto _ : state) {
-        octavue::bench::readWhole(BigFile, buffer);
-        benchmark::DoNotOptimize(buffer);
+    octavue::bench::readWhole(BigFile, block.get());
+    measure(state, state.range(0), [&block] {
+        octavue::bench::readWhole(BigFile, block.get());
+        benchmark::DoNotOptimize(block[OneGiB - 1]);
+        return 0;
+    });
+}
+
+void BM_Load(benchmark::State& state) {
+    measure(state, state.range(0), [] {
+        auto stream = std::make_unique<octavue::MemoryStream>();
+        stream->loadFromFile(BigFile);
+        benchmark::DoNotOptimize(stream->bytes().back());
+        return stream;
+    });
+}
+
+// Arguments: readers, part size in MiB, 2 MiB pages or not, cached.
+void BM_ParallelRead(benchmark::State& state) {
+    const octavue::ReadPlan plan{int(state.range(0)), std::size_t(state.range(1)) << 20,
+                                 state.range(2) == 1};
+    measure(state, state.range(3), [&plan] {
+        const auto file = std::make_shared<octavue::RegularFile>(BigFile);
+        auto block = octavue::readInParallel(file, OneGiB, nullptr, plan);
+        benchmark::DoNotOptimize(block[OneGiB - 1]);
+        return block;
+    });
+}
+
+// Argument: 1 when the source hangs after its first MiB, 0 when it goes on at 4 MiB/s.
+void BM_CancelOnSlowSource(benchmark::State& state) {
+    using namespace std::chrono_literals;
+    const std::string source = "/tmp/octavue-bench-slow.bin";
+    octavue::bench::makeBigFile(source, std::size_t(64) << 20);
+    std::optional<octavue::testing::SlowSource> slow;
+    try {
+        if (state.range(0) == 1)
+            slow.emplace(source, 4, octavue::testing::SlowSource::HangsAfter, 1 << 20);
+        else
+            slow.emplace(source, 4);
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
     }
-    state.SetBytesProcessed(std::int64_t(state.iterations() * OneGiB));
-}
-
-void BM_MemoryStreamLoad(benchmark::State& state) {
-    octavue::bench::makeBigFile(BigFile);
-    long extraKiB = 0;
     for (auto _ : state) {
+        octavue::LoadControl control;
         octavue::MemoryStream stream;
-        resetResidentPeak();
-        const long before = residentNowKiB();
-        stream.loadFromFile(BigFile);
-        extraKiB = std::max(extraKiB, residentPeakKiB() - before - long(OneGiB / 1024));
-        benchmark::DoNotOptimize(stream.size());
+        auto load = std::async(std::launch::async, [&] {
+            try {
+                stream.loadFromFile(slow->path(), &control);
+            } catch (const octavue::LoadCancelled&) {
+            }
+        });
+        while (control.bytesRead() < (512 << 10)) std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(200ms); // the readers settle into their pace
+        const auto cancelled = std::chrono::steady_clock::now();
+        control.cancel();
+        load.wait();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - cancelled).count());
     }
-    state.SetBytesProcessed(std::int64_t(state.iterations() * OneGiB));
-    state.counters["peak_over_size_MiB"] = double(extraKiB) / 1024.0;
+    slow.reset();
+    std::remove(source.c_str());
 }
 
 void BM_ShowPage512(benchmark::State& state) {
@@ -82,13 +196,29 @@ void BM_ShowPage512(benchmark::State& state) {
     }
 }
 
+void fiveRuns(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->DisplayAggregatesOnly(true);
+}
+
 } // namespace
 
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_MemoryStreamLoad)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_CatLoop)->ArgName("cached")->Arg(1)->Arg(0)->Arg(2)->Apply(fiveRuns);
+BENCHMARK(BM_CatProgram)->ArgName("cached")->Arg(1)->Arg(0)->Apply(fiveRuns);
+BENCHMARK(BM_ReadFreshBlock)->ArgName("cached")->Arg(1)->Arg(0)->Arg(2)->Apply(fiveRuns);
+BENCHMARK(BM_ReadReadyBlock)->ArgName("cached")->Arg(1)->Apply(fiveRuns);
+BENCHMARK(BM_Load)->ArgName("cached")->Arg(1)->Arg(0)->Arg(2)->Apply(fiveRuns);
+BENCHMARK(BM_ParallelRead)
+    ->ArgNames({"readers", "part_MiB", "huge", "cached"})
+    ->ArgsProduct({{1, 2, 4, 8, 16}, {1, 16}, {1}, {1, 0}})
+    ->ArgsProduct({{8}, {4, 64}, {1}, {1, 0}})
+    ->ArgsProduct({{1, 8}, {1}, {0}, {1}})
+    ->Apply(fiveRuns);
+BENCHMARK(BM_CancelOnSlowSource)
+    ->ArgName("hangs")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Apply(fiveRuns);
 BENCHMARK(BM_ShowPage512)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 // Opening a 1 GiB file up to the viewer on screen, against plain read(2)s of the same file in
-// the same run: into a buffer allocated for each read, and into one allocated beforehand.
+// the same run: cat's loop through a 128 KiB buffer, into a buffer allocated for each read, and
+// into one allocated beforehand.
 // Needs an X display (DISPLAY); the file is made under /tmp and removed at the end.
 #include "application_windows.h"
 #include "big_file.h"
@@ -29,11 +30,19 @@ void BM_PlainReadFreshBuffer(benchmark::State& state) {
 }
 
 void BM_PlainReadReadyBuffer(benchmark::State& state) {
-    auto buffer = std::make_unique<char[]>(OneGiB); // zeroed: its pages are in place
+    // A first read puts its pages in place, each with bytes of its own: a zeroed block may be
+    // shared by the host of a virtual machine and cost faults again.
+    auto buffer = std::make_unique_for_overwrite<char[]>(OneGiB);
+    readWhole(buffer.get());
     for (auto _ : state) {
         readWhole(buffer.get());
         benchmark::DoNotOptimize(buffer[OneGiB - 1]);
     }
+}
+
+// Reads the file to its end through a 128 KiB buffer, as cat does.
+void BM_CatLoop(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(octavue::bench::catWhole(BigFile));
 }
 
 // Until the viewer has painted itself, then closed at once; the open command frees the copy.
@@ -56,9 +65,15 @@ void BM_OpenFileUpToTheViewer(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_PlainReadFreshBuffer)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PlainReadReadyBuffer)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_OpenFileUpToTheViewer)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Medians of 5 runs.
+void fiveRuns(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->DisplayAggregatesOnly(true);
+}
+
+BENCHMARK(BM_CatLoop)->Apply(fiveRuns);
+BENCHMARK(BM_PlainReadFreshBuffer)->Apply(fiveRuns);
+BENCHMARK(BM_PlainReadReadyBuffer)->Apply(fiveRuns);
+BENCHMARK(BM_OpenFileUpToTheViewer)->Apply(fiveRuns);
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -10,11 +10,13 @@ namespace octavue {
 class LoadControl;
 class RegularFile;
 
-// How a file is cut between threads: `readers` threads take parts of `partBytes` bytes in
-// turn, from the start of the file on. The defaults are the measured best (see the .cpp).
-struct ReadShape {
+// How a file is read: `readers` threads take parts of `partBytes` bytes in turn, from the
+// start of the file on, into a block backed by 2 MiB pages when `hugePages` (and the block is
+// that large). The defaults are the measured best (see the .cpp).
+struct ReadPlan {
     int readers = 8;
-    std::size_t partBytes = std::size_t(16) << 20;
+    std::size_t partBytes = std::size_t(1) << 20;
+    bool hugePages = true;
 };
 
 // Fills a fresh block with the first `size` bytes of `file` (size > 0), several threads each
@@ -24,6 +26,6 @@ struct ReadShape {
 // size can be had, before anything is read; AppError "Erreur de lecture du flux" on a read
 // error or a file that ends early; LoadCancelled once `control` is cancelled.
 FileBlock readInParallel(std::shared_ptr<const RegularFile> file, std::size_t size,
-                         LoadControl* control, ReadShape shape = {});
+                         LoadControl* control, ReadPlan plan = {});
 
 } // namespace octavue

@@ -169,23 +169,29 @@ TEST(MemoryStream, ReportsABlockThatCannotBeHad) {
 
 TEST(MemoryStream, TheParallelReadGivesTheFileBytesForEveryCut) {
     TempDir dir;
-    // Parts smaller than a page, parts that do not divide the file, more readers than parts.
+    // Parts smaller than a page, parts that do not divide the file, more readers than parts,
+    // blocks with 2 MiB pages or 4 KiB ones.
     const struct {
         std::size_t size;
-        ReadShape shape;
+        ReadPlan plan;
     } cases[] = {
-        {1, {8, 4096}},         {4097, {3, 4096}},    {100000, {1, 4099}},
-        {5000, {8, 1}},         {1 << 20, {2, 7919}}, {(5u << 20) + 3, {16, 1u << 20}},
+        {1, {8, 4096}},
+        {4097, {3, 4096}},
+        {100000, {1, 4099}},
+        {5000, {8, 1}},
+        {1 << 20, {2, 7919}},
+        {(5u << 20) + 3, {16, 1u << 20, false}},
+        {(5u << 20) + 3, {3, 1u << 20, true}},
         {(32u << 20) + 11, {}},
     };
     for (const auto& c : cases) {
         const auto bytes = randomBytes(c.size);
         const auto file = std::make_shared<RegularFile>(dir.write("f", bytes));
         LoadControl control;
-        const FileBlock block = readInParallel(file, c.size, &control, c.shape);
+        const FileBlock block = readInParallel(file, c.size, &control, c.plan);
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), block.get()))
-            << c.size << " bytes, " << c.shape.readers << " readers, parts of "
-            << c.shape.partBytes;
+            << c.size << " bytes, " << c.plan.readers << " readers, parts of " << c.plan.partBytes
+            << (c.plan.hugePages ? ", 2 MiB pages" : ", 4 KiB pages");
         EXPECT_EQ(control.bytesRead(), std::int64_t(c.size));
     }
 }

@@ -2,7 +2,7 @@
 """A slow source for tests: a tiny FUSE filesystem that serves one real file at a bounded rate.
 
     /usr/bin/python3 tests/support/slow_fuse.py SOURCE MOUNTPOINT [--rate MIB_PER_S]
-                     [--shrink-after BYTES] [--stall-after BYTES]
+                     [--shrink-after BYTES | --stall-after BYTES] [--exit-with-parent]
 
 MOUNTPOINT (an existing empty folder) then holds one read-only file with SOURCE's name and
 bytes. Every read is served at RATE MiB/s (default 4) for all readers together, and every read
