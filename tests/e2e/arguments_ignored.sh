@@ -7,26 +7,11 @@
 set -uo pipefail
 program=${1:?usage: arguments_ignored.sh path/to/octavue}
 
-fail() {
-  echo "e2e: $*" >&2
-  exit 1
-}
-[ -n "${DISPLAY:-}" ] || fail "no X display: DISPLAY is not set"
-for tool in xdotool import compare; do command -v $tool >/dev/null || fail "$tool is missing"; done
+source "$(dirname "$0")/common.sh"
+require xdotool import compare
 
-work=$(mktemp -d)
-trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 printf 'QWidget { background: red; color: yellow; font: 20px; }\n' >"$work/red.qss"
 
-wait_for() { # seconds, condition...: polls every 0.1 s
-  local tries=$(($1 * 10))
-  shift
-  for ((i = 0; i < tries; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 main_window() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 | grep .; }
 
 # Starts the program with `arguments`, takes its main window's picture and place, and ends it.

@@ -7,32 +7,14 @@
 set -uo pipefail
 program=${1:?usage: home_left_empty.sh path/to/octavue}
 
-fail() {
-  echo "e2e: $*" >&2
-  [ -s "${work:-}/log" ] && sed 's/^/octavue: /' "$work/log" >&2
-  exit 1
-}
-[ -n "${DISPLAY:-}" ] || fail "no X display: DISPLAY is not set"
-command -v xdotool >/dev/null || fail "xdotool is missing"
+source "$(dirname "$0")/common.sh"
+require xdotool
 
-work=$(mktemp -d)
-trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 home="$work/home"
 mkdir "$home"
 file="$work/sample.bin"
 head -c 1300 /dev/urandom >"$file"
 
-wait_for() { # seconds, condition...: polls every 0.1 s
-  local tries=$(($1 * 10))
-  shift
-  for ((i = 0; i < tries; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
-shown() { [ "$(windows)" -eq "$1" ]; }
 viewer_up() { xdotool search --onlyvisible --name "1300  octets\$" >/dev/null 2>&1; }
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 press() { # keys, condition...: the keys again if the first went unheard

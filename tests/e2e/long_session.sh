@@ -8,30 +8,13 @@ set -uo pipefail
 program=${1:?usage: long_session.sh path/to/octavue}
 rounds=300 warmed=50 allowed_kib=2048
 
-fail() {
-  echo "e2e: $*" >&2
-  [ -s "${work:-}/log" ] && sed 's/^/octavue: /' "$work/log" >&2
-  exit 1
-}
-[ -n "${DISPLAY:-}" ] || fail "no X display: DISPLAY is not set"
-command -v xdotool >/dev/null || fail "xdotool is missing"
+source "$(dirname "$0")/common.sh"
+require xdotool
+poll=0.05
 
-work=$(mktemp -d)
-trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 file="$work/sample.bin"
 head -c 1300 /dev/urandom >"$file"
 
-wait_for() { # seconds, condition...: polls every 0.05 s
-  local tries=$(($1 * 20))
-  shift
-  for ((i = 0; i < tries; i++)); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
-shown() { [ "$(windows)" -eq "$1" ]; }
 viewer_up() { xdotool search --onlyvisible --name "1300  octets\$" >/dev/null 2>&1; }
 resident_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
 

@@ -5,31 +5,12 @@
 set -uo pipefail
 program=${1:?usage: open_page_quit.sh path/to/octavue}
 
-fail() {
-  echo "e2e: $*" >&2
-  [ -s "${work:-}/log" ] && sed 's/^/octavue: /' "$work/log" >&2
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  exit 1
-}
-[ -n "${DISPLAY:-}" ] || fail "no X display: DISPLAY is not set"
-for tool in xdotool import; do command -v $tool >/dev/null || fail "$tool is missing"; done
+source "$(dirname "$0")/common.sh"
+require xdotool import
 
-work=$(mktemp -d)
-# Whatever happens, the program does not outlive the test.
-trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 file="$work/sample.bin"
 head -c 1300 /dev/urandom >"$file"
 
-# Polls `condition` every 0.1 s for at most `seconds`.
-wait_for() { # seconds, condition...
-  local tries=$(($1 * 10))
-  shift
-  for ((i = 0; i < tries; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null; }
 main_window() { visible_windows | head -1 | grep .; }
 other_window() { visible_windows | grep -vx "$main" | head -1 | grep .; }

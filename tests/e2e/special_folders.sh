@@ -7,30 +7,14 @@
 set -uo pipefail
 program=${1:?usage: special_folders.sh path/to/octavue}
 
-fail() {
-  echo "e2e: $*" >&2
-  exit 1
-}
-[ -n "${DISPLAY:-}" ] || fail "no X display: DISPLAY is not set"
-for tool in xdotool strace; do command -v $tool >/dev/null || fail "$tool is missing"; done
+source "$(dirname "$0")/common.sh"
+require xdotool strace
 
-work=$(mktemp -d)
 # Whatever happens, neither the program nor its tracer outlives the test.
 trap 'kill -9 ${pid:-} ${tracer:-} 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
-wait_for() { # seconds, condition...: polls every 0.1 s
-  local tries=$(($1 * 10))
-  shift
-  for ((i = 0; i < tries; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 program_started() { pid=$(ps -o pid= --ppid "$tracer" | tr -d ' ' | grep .); }
-windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
-shown() { [ "$(windows)" -eq "$1" ]; }
 # Opened, after line `from` of the trace, inside `folder` and not as a folder.
 files_opened() { # from, folder
   tail -n +"$1" "$work/trace" | grep -E "open(at)?2?\(.*\"$2/[^\"]*\"" | grep -v O_DIRECTORY
