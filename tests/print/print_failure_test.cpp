@@ -3,6 +3,7 @@
 #include "application_windows.h"
 #include "cups_scheduler.h"
 #include "print_command.h"
+#include "viewer_session.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -75,8 +76,8 @@ class PrintFailureTest : public QObject {
     std::unique_ptr<ApplicationWindows> windows_;
     QTemporaryDir files_;
     QString file1300_;
-    QStringList boxes_; // texts of the error boxes shown, closed at once
-    QTimer boxCloser_;
+    testing::ErrorBoxCloser boxCloser_;
+    QStringList& boxes_ = boxCloser_.texts; // texts of the error boxes shown, closed at once
 };
 
 void PrintFailureTest::initTestCase() {
@@ -87,20 +88,8 @@ void PrintFailureTest::initTestCase() {
 
     makeWindows();
 
-    QByteArray bytes(1300, 0);
-    for (int i = 0; i < bytes.size(); ++i) bytes[i] = char(i);
     file1300_ = files_.filePath(QStringLiteral("mille-trois-cents.bin"));
-    QFile file(file1300_);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    file.close();
-
-    connect(&boxCloser_, &QTimer::timeout, this, [this] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            boxes_.push_back(box->text());
-            box->accept();
-        }
-    });
-    boxCloser_.start(20);
+    QVERIFY(testing::writeCountingFile(file1300_, 1300));
 }
 
 void PrintFailureTest::makeWindows() {
@@ -116,18 +105,7 @@ void PrintFailureTest::cleanupTestCase() {
 
 void PrintFailureTest::inViewer(int pagesOn, const std::function<void()>& actions) {
     boxes_.clear();
-    // The file loads on another thread first: the actions wait for the viewer to show.
-    auto* poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, this, [&, poll] {
-        if (!windows_->Form2.isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        for (int page = 0; page < pagesOn; ++page) button("ToolButton2")->click();
-        actions();
-        QTest::mouseClick(button("ToolButton3"), Qt::LeftButton);
-    });
-    poll->start(10);
-    windows_->Form1.openFile(file1300_.toStdString());
+    testing::inViewer(*windows_, file1300_, pagesOn, actions);
 }
 
 // A scheduler that cannot be reached is not one without printers: the list stays unread, and

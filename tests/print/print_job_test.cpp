@@ -4,6 +4,7 @@
 #include "cups_gate.h"
 #include "cups_scheduler.h"
 #include "print_command.h"
+#include "viewer_session.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -116,8 +117,8 @@ class PrintJobTest : public QObject {
     std::unique_ptr<ApplicationWindows> windows_;
     QTemporaryDir files_;
     QString file1300_, file20_;
-    QStringList boxes_; // texts of the error boxes shown, closed at once
-    QTimer boxCloser_;
+    testing::ErrorBoxCloser boxCloser_;
+    QStringList& boxes_ = boxCloser_.texts; // texts of the error boxes shown, closed at once
 };
 
 void PrintJobTest::initTestCase() {
@@ -130,25 +131,12 @@ void PrintJobTest::initTestCase() {
     QVERIFY(gate_->ok());
     makeWindows();
 
-    // Bytes 0, 1, 2, … wrapping at 256.
-    QByteArray bytes(1300, 0);
-    for (int i = 0; i < bytes.size(); ++i) bytes[i] = char(i);
     file1300_ = files_.filePath(QStringLiteral("mille-trois-cents.bin"));
-    QFile file(file1300_);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    file.close();
+    QVERIFY(testing::writeCountingFile(file1300_, 1300));
     file20_ = files_.filePath(QStringLiteral("vingt.bin"));
     QFile file20(file20_);
     QVERIFY(file20.open(QIODevice::WriteOnly) && file20.write(QByteArray(20, 'A')) == 20);
     file20.close();
-
-    connect(&boxCloser_, &QTimer::timeout, this, [this] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            boxes_.push_back(box->text());
-            box->accept();
-        }
-    });
-    boxCloser_.start(20);
 }
 
 void PrintJobTest::makeWindows() {
@@ -166,18 +154,7 @@ void PrintJobTest::cleanupTestCase() {
 void PrintJobTest::inViewer(const QString& file, int pagesOn,
                             const std::function<void()>& actions) {
     boxes_.clear();
-    // The file loads on another thread first: the actions wait for the viewer to show.
-    auto* poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, this, [&, poll] {
-        if (!windows_->Form2.isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        for (int page = 0; page < pagesOn; ++page) button("ToolButton2")->click();
-        actions();
-        QTest::mouseClick(button("ToolButton3"), Qt::LeftButton);
-    });
-    poll->start(10);
-    windows_->Form1.openFile(file.toStdString());
+    testing::inViewer(*windows_, file, pagesOn, actions);
 }
 
 void PrintJobTest::noDefaultPrinterPrintsNothing() {
