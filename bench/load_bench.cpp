@@ -137,11 +137,11 @@ void BM_Load(benchmark::State& state) {
     });
 }
 
-// Arguments: readers, part size in MiB, 2 MiB pages or not, cached.
+// Arguments: readers, part size in MiB, 2 MiB pages or not, reads past the cache or not, cached.
 void BM_ParallelRead(benchmark::State& state) {
     const octavue::ReadPlan plan{int(state.range(0)), std::size_t(state.range(1)) << 20,
-                                 state.range(2) == 1};
-    measure(state, state.range(3), [&plan] {
+                                 state.range(2) == 1, state.range(3) == 1};
+    measure(state, state.range(4), [&plan] {
         const auto file = std::make_shared<octavue::RegularFile>(BigFile);
         auto block = octavue::readInParallel(file, OneGiB, nullptr, plan);
         benchmark::DoNotOptimize(block[OneGiB - 1]);
@@ -208,10 +208,10 @@ BENCHMARK(BM_ReadFreshBlock)->ArgName("cached")->Arg(1)->Arg(0)->Arg(2)->Apply(f
 BENCHMARK(BM_ReadReadyBlock)->ArgName("cached")->Arg(1)->Apply(fiveRuns);
 BENCHMARK(BM_Load)->ArgName("cached")->Arg(1)->Arg(0)->Arg(2)->Apply(fiveRuns);
 BENCHMARK(BM_ParallelRead)
-    ->ArgNames({"readers", "part_MiB", "huge", "cached"})
-    ->ArgsProduct({{1, 2, 4, 8, 16}, {1, 16}, {1}, {1, 0}})
-    ->ArgsProduct({{8}, {4, 64}, {1}, {1, 0}})
-    ->ArgsProduct({{1, 8}, {1}, {0}, {1}})
+    ->ArgNames({"readers", "part_MiB", "huge", "past_cache", "cached"})
+    ->ArgsProduct({{1, 2, 4, 8, 16}, {1, 2, 4, 16}, {1}, {1}, {1, 0}})
+    ->ArgsProduct({{2, 8}, {2, 4}, {1}, {0}, {1, 0}})
+    ->ArgsProduct({{1, 8}, {4}, {0}, {0}, {1}})
     ->Apply(fiveRuns);
 BENCHMARK(BM_CancelOnSlowSource)
     ->ArgName("hangs")

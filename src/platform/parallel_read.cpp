@@ -56,24 +56,31 @@ constexpr auto Grace = 100ms;
 constexpr std::size_t HugePage = std::size_t(2) << 20;
 
 // No zero fill: every byte is overwritten by the readers.
-std::uint8_t* allocateBlock(std::size_t size, bool hugePages) {
-    if (!hugePages || size < HugePage) return static_cast<std::uint8_t*>(std::malloc(size));
+std::uint8_t* allocateBlock(std::size_t size, bool onHugePages) {
+    if (!onHugePages) return static_cast<std::uint8_t*>(std::malloc(size));
     const std::size_t rounded = (size + HugePage - 1) / HugePage * HugePage;
     void* block = std::aligned_alloc(HugePage, rounded);
     if (block) ::madvise(block, rounded, MADV_HUGEPAGE); // advice only: a refusal changes nothing
     return static_cast<std::uint8_t*>(block);
 }
 
+bool alignedOnPages(std::size_t size, const ReadPlan& plan) {
+    return plan.hugePages && size >= HugePage;
+}
+
 // What the readers and the waiting thread share; the last of them to let go frees it.
 struct SharedRead {
-    SharedRead(std::shared_ptr<const RegularFile> opened, std::size_t bytes, std::size_t part,
-               bool hugePages)
-        : file(std::move(opened)), size(bytes), partBytes(part) {
-        block.reset(allocateBlock(size, hugePages));
+    SharedRead(std::shared_ptr<const RegularFile> opened, std::size_t bytes, const ReadPlan& plan)
+        : file(std::move(opened)), size(bytes),
+          partBytes(std::max<std::size_t>(plan.partBytes, 1)) {
+        block.reset(allocateBlock(size, alignedOnPages(size, plan)));
         if (!block) throw AppError(messages::OutOfStreamMemory);
+        // Direct reads need an aligned block.
+        if (plan.pastCache && alignedOnPages(size, plan)) pastCache = file->reopenPastCache();
     }
 
     const std::shared_ptr<const RegularFile> file;
+    std::unique_ptr<const RegularFile> pastCache; // null: every read goes through the cache
     const std::size_t size;
     const std::size_t partBytes;
     FileBlock block;
@@ -94,12 +101,31 @@ std::size_t nextPiece(std::size_t piece, Clock::duration took, std::size_t large
     return piece;
 }
 
-// Reads [at, end) of the file into the block; false when the file fails or ends early.
+// One read of up to `count` bytes at `at`. With `pastCache`, the disk writes its whole aligned
+// blocks straight into the block; a tail, or a read the file system refuses, goes through the
+// cache, which also tells a real end of file or error.
+std::int64_t readPiece(const SharedRead& shared, const RegularFile* pastCache, std::size_t at,
+                       std::size_t count) {
+    constexpr auto Aligned = std::size_t(RegularFile::DirectAlignment);
+    std::uint8_t* into = shared.block.get() + at;
+    if (pastCache && at % Aligned == 0 && count >= Aligned) {
+        const std::int64_t got =
+            pastCache->readAt(into, std::int64_t(count / Aligned * Aligned), std::int64_t(at));
+        if (got > 0) return got;
+    }
+    return shared.file->readAt(into, std::int64_t(count), std::int64_t(at));
+}
+
+// Reads [at, end) of the file into the block; false when the file fails or ends early. A part
+// the page cache holds whole is copied from it; any other is read past it.
 bool readPart(SharedRead& shared, std::size_t at, std::size_t end, std::size_t& piece) {
+    const RegularFile* pastCache =
+        shared.pastCache && !shared.file->inPageCache(std::int64_t(at), std::int64_t(end - at))
+            ? shared.pastCache.get()
+            : nullptr;
     while (at < end && !shared.stop) {
         const auto begun = Clock::now();
-        const std::int64_t got = shared.file->readAt(
-            shared.block.get() + at, std::int64_t(std::min(piece, end - at)), std::int64_t(at));
+        const std::int64_t got = readPiece(shared, pastCache, at, std::min(piece, end - at));
         if (got <= 0) return false;
         at += std::size_t(got);
         shared.bytesRead += got;
@@ -170,8 +196,7 @@ void waitForReaders(SharedRead& shared, LoadControl* control) {
 
 FileBlock readInParallel(std::shared_ptr<const RegularFile> file, std::size_t size,
                          LoadControl* control, ReadPlan plan) {
-    const auto shared = std::make_shared<SharedRead>(
-        std::move(file), size, std::max<std::size_t>(plan.partBytes, 1), plan.hugePages);
+    const auto shared = std::make_shared<SharedRead>(std::move(file), size, plan);
     const std::size_t parts = (size + shared->partBytes - 1) / shared->partBytes;
     const int readers =
         int(std::clamp<std::size_t>(parts, 1, std::size_t(std::max(plan.readers, 1))));

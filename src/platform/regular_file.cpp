@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -20,6 +21,11 @@ RegularFile::RegularFile(const std::string& path) {
         throw AppError(formatMessage(messages::CannotOpenFile, path));
     }
     size_ = info.st_size;
+}
+
+RegularFile::RegularFile(int openedFd) : fd_(openedFd) {
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0) size_ = info.st_size;
 }
 
 RegularFile::~RegularFile() {
@@ -46,6 +52,39 @@ std::int64_t RegularFile::readAt(unsigned char* buffer, std::int64_t count,
         if (got >= 0) return got;
         if (errno != EINTR) return -1;
     }
+}
+
+namespace {
+
+// cachestat(2), Linux 6.5 on; the C library has no wrapper for it yet.
+constexpr long CachestatCall = 451;
+struct CachestatRange {
+    std::uint64_t offset;
+    std::uint64_t length;
+};
+struct Cachestat {
+    std::uint64_t cached, dirty, writeback, evicted, recentlyEvicted;
+};
+
+} // namespace
+
+bool RegularFile::inPageCache(std::int64_t offset, std::int64_t count) const noexcept {
+    if (count <= 0) return true;
+    CachestatRange range{std::uint64_t(offset), std::uint64_t(count)};
+    Cachestat counts{};
+    if (::syscall(CachestatCall, fd_, &range, &counts, 0) != 0) return true;
+    const auto page = std::uint64_t(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t first = std::uint64_t(offset) / page;
+    const std::uint64_t last = (std::uint64_t(offset) + std::uint64_t(count) - 1) / page;
+    return counts.cached >= last - first + 1;
+}
+
+std::unique_ptr<RegularFile> RegularFile::reopenPastCache() const {
+    // Through /proc, the very file open here, even if its name now leads elsewhere.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    const int fd = ::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_DIRECT);
+    if (fd < 0) return nullptr;
+    return std::unique_ptr<RegularFile>(new RegularFile(fd));
 }
 
 bool RegularFile::isPseudoFile() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace octavue {
@@ -27,11 +28,25 @@ class RegularFile {
     std::int64_t readAt(unsigned char* buffer, std::int64_t count,
                         std::int64_t offset) const noexcept;
 
+    // True when the kernel's page cache holds every page of [offset, offset + count), so that
+    // reading them is a copy from memory. False when some must come from the disk, and true
+    // when the system cannot tell (a read then goes through the cache as usual).
+    bool inPageCache(std::int64_t offset, std::int64_t count) const noexcept;
+
+    // The same file opened again to read past the page cache (O_DIRECT): the disk then writes
+    // straight into the caller's memory, and the system keeps no second copy of the file.
+    // Null when the file system does not allow it. Its reads take an offset, count and buffer
+    // aligned on DirectAlignment; any other read may fail with -1.
+    std::unique_ptr<RegularFile> reopenPastCache() const;
+    static constexpr std::int64_t DirectAlignment = 4096;
+
     // True for a file of the kernel's own (procfs, sysfs): its size says nothing of what it
     // holds, which shows only by reading it to its end.
     bool isPseudoFile() const;
 
   private:
+    explicit RegularFile(int openedFd); // takes the descriptor of a regular file
+
     int fd_ = -1;
     std::int64_t size_ = 0;
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -193,6 +194,46 @@ TEST(MemoryStream, TheParallelReadGivesTheFileBytesForEveryCut) {
             << c.size << " bytes, " << c.plan.readers << " readers, parts of " << c.plan.partBytes
             << (c.plan.hugePages ? ", 2 MiB pages" : ", 4 KiB pages");
         EXPECT_EQ(control.bytesRead(), std::int64_t(c.size));
+    }
+}
+
+// Writes the file to the disk and drops it from the page cache, as after a reboot; then reads
+// its first `keep` bytes back into the cache, and no more (no read-ahead).
+void dropFromCache(const std::string& path, std::size_t keep) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0) << path;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+    std::vector<char> head(keep);
+    EXPECT_EQ(::pread(fd, head.data(), keep, 0), ssize_t(keep));
+    ::close(fd);
+}
+
+TEST(MemoryStream, AFileNotInThePageCacheIsReadPastItWithTheSameBytes) {
+    TempDir dir;
+    // Wholly on the disk; its first MiB in the cache; an end that is not a whole disk block.
+    const struct {
+        std::size_t size, cachedBefore;
+    } cases[] = {{16u << 20, 0}, {(9u << 20) + 4095, 1u << 20}, {(2u << 20) + 1, 0}};
+    for (const auto& c : cases) {
+        const auto bytes = randomBytes(c.size);
+        const std::string path = dir.write("disk", bytes);
+        dropFromCache(path, c.cachedBefore);
+        const auto file = std::make_shared<RegularFile>(path);
+        if (!file->reopenPastCache())
+            GTEST_SKIP() << "this file system reads only through the cache";
+        ASSERT_EQ(file->inPageCache(0, std::int64_t(c.cachedBefore)), true) << c.size;
+        ASSERT_FALSE(file->inPageCache(0, std::int64_t(c.size))) << c.size;
+
+        LoadControl control;
+        const FileBlock block = readInParallel(file, c.size, &control);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), block.get())) << c.size << " bytes";
+        EXPECT_EQ(control.bytesRead(), std::int64_t(c.size));
+        // The disk wrote straight into the block: the system kept no second copy. (The last
+        // page, not a whole disk block, is read through the cache.)
+        const auto lastPage = std::int64_t((c.size - 1) / 4096 * 4096);
+        EXPECT_FALSE(file->inPageCache(lastPage - 4096, 4096)) << c.size;
     }
 }
 
