@@ -10,7 +10,9 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -56,6 +58,21 @@ inline std::size_t catWhole(const std::string& path) {
     for (ssize_t got; (got = ::read(fd, buffer.get(), BufferBytes)) > 0;) done += std::size_t(got);
     ::close(fd);
     return done;
+}
+
+// Runs the cat program itself, as `cat FILE > /dev/null`; returns its process id.
+inline pid_t runCat(const std::string& path) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    char cat[] = "cat";
+    std::string file = path;
+    char* argv[] = {cat, file.data(), nullptr};
+    pid_t child = 0;
+    if (::posix_spawnp(&child, "cat", &actions, nullptr, argv, environ) == 0)
+        ::waitpid(child, nullptr, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
 }
 
 // Drops the file's pages from the page cache, so that the next read goes to the disk.

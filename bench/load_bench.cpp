@@ -30,9 +30,7 @@
 #include <future>
 #include <memory>
 #include <optional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 
 namespace {
@@ -91,19 +89,7 @@ void BM_CatLoop(benchmark::State& state) {
 }
 
 void BM_CatProgram(benchmark::State& state) {
-    measure(state, state.range(0), [] {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        char cat[] = "cat";
-        std::string file = BigFile;
-        char* argv[] = {cat, file.data(), nullptr};
-        pid_t child = 0;
-        if (posix_spawnp(&child, "cat", &actions, nullptr, argv, environ) == 0)
-            ::waitpid(child, nullptr, 0);
-        posix_spawn_file_actions_destroy(&actions);
-        return child;
-    });
+    measure(state, state.range(0), [] { return octavue::bench::runCat(BigFile); });
 }
 
 void BM_ReadFreshBlock(benchmark::State& state) {
@@ -210,7 +196,7 @@ BENCHMARK(BM_Load)->ArgName("cached")->Arg(1)->Arg(0)->Arg(2)->Apply(fiveRuns);
 BENCHMARK(BM_ParallelRead)
     ->ArgNames({"readers", "part_MiB", "huge", "past_cache", "cached"})
     ->ArgsProduct({{1, 2, 4, 8, 16}, {1, 2, 4, 16}, {1}, {1}, {1, 0}})
-    ->ArgsProduct({{2, 8}, {2, 4}, {1}, {0}, {1, 0}})
+    ->ArgsProduct({{2, 8}, {1, 2, 4}, {1}, {0}, {1, 0}})
     ->ArgsProduct({{1, 8}, {4}, {0}, {0}, {1}})
     ->Apply(fiveRuns);
 BENCHMARK(BM_CancelOnSlowSource)

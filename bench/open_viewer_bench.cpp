@@ -1,6 +1,6 @@
-// Opening a 1 GiB file up to the viewer on screen, against plain read(2)s of the same file in
-// the same run: cat's loop through a 128 KiB buffer, into a buffer allocated for each read, and
-// into one allocated beforehand.
+// Opening a 1 GiB file in the page cache up to its first page on screen, against plain reads of
+// the same file in the same run: the cat program, cat's loop through a 128 KiB buffer, one
+// read(2) into a buffer allocated for each read, and one into a buffer allocated beforehand.
 // Needs an X display (DISPLAY); the file is made under /tmp and removed at the end.
 #include "application_windows.h"
 #include "big_file.h"
@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -45,22 +47,42 @@ void BM_CatLoop(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(octavue::bench::catWhole(BigFile));
 }
 
-// Until the viewer has painted itself, then closed at once; the open command frees the copy.
+void BM_CatProgram(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(octavue::bench::runCat(BigFile));
+}
+
+// Notes when the viewer has painted its first page and sent it to the screen, then closes it;
+// the open command then frees the copy, outside the timing.
 class CloseOnFirstPaint : public QObject {
   public:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, static_cast<QWidget*>(watched), &QWidget::close);
+        if (event->type() == QEvent::Paint && !painted)
+            // Runs once the paint has been handled and the window's picture flushed.
+            QTimer::singleShot(0, static_cast<QWidget*>(watched), [this, watched] {
+                painted = std::chrono::steady_clock::now();
+                static_cast<QWidget*>(watched)->close();
+            });
         return false;
     }
+    std::optional<std::chrono::steady_clock::time_point> painted;
 };
 
+// From the open command's start (the file dialog's Enter) to the first page on screen.
 void BM_OpenFileUpToTheViewer(benchmark::State& state) {
     octavue::ApplicationWindows windows;
     windows.Form1.show();
     CloseOnFirstPaint closer;
     windows.Form2.installEventFilter(&closer);
-    for (auto _ : state) windows.Form1.openFile(BigFile);
+    for (auto _ : state) {
+        closer.painted.reset();
+        const auto started = std::chrono::steady_clock::now();
+        windows.Form1.openFile(BigFile);
+        if (!closer.painted) {
+            state.SkipWithError("the viewer did not paint");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(*closer.painted - started).count());
+    }
 }
 
 } // namespace
@@ -71,9 +93,10 @@ void fiveRuns(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_CatLoop)->Apply(fiveRuns);
+BENCHMARK(BM_CatProgram)->Apply(fiveRuns);
 BENCHMARK(BM_PlainReadFreshBuffer)->Apply(fiveRuns);
 BENCHMARK(BM_PlainReadReadyBuffer)->Apply(fiveRuns);
-BENCHMARK(BM_OpenFileUpToTheViewer)->Apply(fiveRuns);
+BENCHMARK(BM_OpenFileUpToTheViewer)->UseManualTime()->Apply(fiveRuns);
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -19,23 +19,28 @@ namespace octavue {
 
 namespace {
 
-// The plan's defaults (8 readers, parts of 1 MiB, 2 MiB pages) come from bench/load_bench on a
-// 2-core virtual machine, 1 GiB random file, medians of 5 in one run (ms):
+// The plan's defaults (8 readers, parts of 4 MiB, 2 MiB pages, parts the cache lacks read past
+// it) come from bench/load_bench on a 2-core virtual machine, 1 GiB random file, medians of 5
+// in one run (ms), in the page cache / not:
 //
-//   cat-like loop (128 KiB buffer)     64 cached    263 not cached
-//   cat itself                         82 cached    252 not cached
-//   one read into a fresh block      3636 cached   4030 not cached
-//   one read into a block in place     96 cached
-//   readers, 1 MiB parts     1: 143/321   2: 115/298   4: 140/308   8: 136/564   16: 132/747
-//   readers, 16 MiB parts    1: 171/306   2: 106/533   4: 113/639   8: 110/666   16: 123/619
-//   8 readers, 4 KiB pages: 2016 cached (1 reader: 4445)
+//   cat itself                              68 / 230
+//   cat-like loop (128 KiB buffer)          50 / 218
+//   one read into a block in place          72
+//   one read into a fresh block           3400 (earlier run)
+//   readers x parts, past the cache   2 x 1 MiB: 92/350   2 x 2 MiB: 60/307   2 x 4 MiB: 60/290
+//                                     8 x 1 MiB: 94/272   8 x 2 MiB: 63/260   8 x 4 MiB: 66/276
+//   the same, through the cache only  2 x 1 MiB: 91/337   2 x 2 MiB: 63/337   2 x 4 MiB: 69/264
+//                                     8 x 1 MiB: 92/508   8 x 2 MiB: 74/492   8 x 4 MiB: 70/409
+//   8 x 4 MiB on 4 KiB pages: 1663 cached
+//   the load itself (8 x 4 MiB, past the cache): 63 / 212
 //
 // Pages of 2 MiB matter most: each 4 KiB page costs a fault, and faults are dear on a virtual
-// machine. Past 2 readers the cached figures differ by less than their noise; when the file
-// comes from the disk, parts of 1 MiB keep the readers close together, which the disk's
-// read-ahead likes (in a run with other loads in between: 351 ms with 8 readers against 696
-// with 16 MiB parts, 493 for cat). Eight readers keep more reads in flight for a disk or a
-// network source and were the fastest in that run; on 2 cores they cost nothing cached.
+// machine. Next, parts of whole 2 MiB pages: a reader then clears and fills its own pages, while
+// with 1 MiB parts two readers wait on each other's faults (92 against 60). Read past the cache,
+// a file not in it comes from the disk straight into the block, without a second copy in the
+// page cache to allocate and fill: 212-276 ms against 409-508. There, 8 readers keep more reads
+// of 4 MiB (the disk's largest request) in flight than 2; cached, reader counts differ by less
+// than their noise (other runs: 8 x 4 MiB 61-63 cached, 222-223 not).
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
