@@ -8,6 +8,7 @@
 #include "temp_dir.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -210,7 +212,15 @@ void dropFromCache(const std::string& path, std::size_t keep) {
     ::close(fd);
 }
 
+// cachestat(2), from Linux 6.5 on: without it every read goes through the page cache.
+bool systemTellsWhatIsCached() {
+    errno = 0;
+    ::syscall(451, -1, nullptr, nullptr, 0);
+    return errno != ENOSYS && errno != EPERM;
+}
+
 TEST(MemoryStream, AFileNotInThePageCacheIsReadPastItWithTheSameBytes) {
+    if (!systemTellsWhatIsCached()) GTEST_SKIP() << "this kernel does not tell what is cached";
     TempDir dir;
     // Wholly on the disk; its first MiB in the cache; an end that is not a whole disk block.
     const struct {
