@@ -125,8 +125,11 @@ void BM_Load(benchmark::State& state) {
 
 // Arguments: readers, part size in MiB, 2 MiB pages or not, reads past the cache or not, cached.
 void BM_ParallelRead(benchmark::State& state) {
-    const octavue::ReadPlan plan{int(state.range(0)), std::size_t(state.range(1)) << 20,
-                                 state.range(2) == 1, state.range(3) == 1};
+    const octavue::ReadPlan plan{.readers = int(state.range(0)),
+                                 .partBytes = std::size_t(state.range(1)) << 20,
+                                 .hugePages = state.range(2) == 1,
+                                 .pastCache = state.range(3) == 1,
+                                 .cachedReaders = int(state.range(0))};
     measure(state, state.range(4), [&plan] {
         const auto file = std::make_shared<octavue::RegularFile>(BigFile);
         auto block = octavue::readInParallel(file, OneGiB, nullptr, plan);

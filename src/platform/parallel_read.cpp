@@ -19,9 +19,10 @@ namespace octavue {
 
 namespace {
 
-// The plan's defaults (8 readers, parts of 4 MiB, 2 MiB pages, parts the cache lacks read past
-// it) come from bench/load_bench on a 2-core virtual machine, 1 GiB random file, medians of 5
-// in one run (ms), in the page cache / not:
+// The plan's defaults (8 readers, or one a processor for a file wholly in the page cache; parts
+// of 4 MiB; 2 MiB pages; parts the cache lacks read past it) come from bench/load_bench on a
+// 2-core virtual machine, 1 GiB random file, medians of 5 in one run (ms), in the page cache /
+// not:
 //
 //   cat itself                              68 / 230
 //   cat-like loop (128 KiB buffer)          50 / 218
@@ -32,15 +33,16 @@ namespace {
 //   the same, through the cache only  2 x 1 MiB: 91/337   2 x 2 MiB: 63/337   2 x 4 MiB: 69/264
 //                                     8 x 1 MiB: 92/508   8 x 2 MiB: 74/492   8 x 4 MiB: 70/409
 //   8 x 4 MiB on 4 KiB pages: 1663 cached
-//   the load itself (8 x 4 MiB, past the cache): 63 / 212
 //
 // Pages of 2 MiB matter most: each 4 KiB page costs a fault, and faults are dear on a virtual
 // machine. Next, parts of whole 2 MiB pages: a reader then clears and fills its own pages, while
 // with 1 MiB parts two readers wait on each other's faults (92 against 60). Read past the cache,
 // a file not in it comes from the disk straight into the block, without a second copy in the
 // page cache to allocate and fill: 212-276 ms against 409-508. There, 8 readers keep more reads
-// of 4 MiB (the disk's largest request) in flight than 2; cached, reader counts differ by less
-// than their noise (other runs: 8 x 4 MiB 61-63 cached, 222-223 not).
+// of 4 MiB (the disk's largest request) in flight than 2 (222-276 against 290-298 over three
+// runs). Cached, 2 and 8 readers differ by less than their noise in a quiet run (58-64 for the
+// load, against 69-71 for cat), but when the kernel was short of free 2 MiB pages, 8 readers
+// took 425-846 ms against 80-115 for 2: one reader a processor, then.
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
@@ -153,6 +155,13 @@ void readParts(SharedRead& shared) {
     }
 }
 
+// A file the page cache holds whole is copied from memory: more readers than processors only
+// queue for them, and for the kernel's locks when it has to gather 2 MiB pages.
+int readersForCopies(const ReadPlan& plan) {
+    if (plan.cachedReaders > 0) return plan.cachedReaders;
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 // Starts up to `count` detached readers; returns how many the system gave.
 int startReaders(const std::shared_ptr<SharedRead>& shared, int count) {
     int started = 0;
@@ -203,8 +212,9 @@ FileBlock readInParallel(std::shared_ptr<const RegularFile> file, std::size_t si
                          LoadControl* control, ReadPlan plan) {
     const auto shared = std::make_shared<SharedRead>(std::move(file), size, plan);
     const std::size_t parts = (size + shared->partBytes - 1) / shared->partBytes;
-    const int readers =
-        int(std::clamp<std::size_t>(parts, 1, std::size_t(std::max(plan.readers, 1))));
+    const int wanted =
+        shared->file->inPageCache(0, std::int64_t(size)) ? readersForCopies(plan) : plan.readers;
+    const int readers = int(std::clamp<std::size_t>(parts, 1, std::size_t(std::max(wanted, 1))));
     if (startReaders(shared, readers) == 0)
         readParts(*shared); // no thread to be had: read here, without a cancel
     waitForReaders(*shared, control);

@@ -11,7 +11,8 @@ class LoadControl;
 class RegularFile;
 
 // How a file is read: `readers` threads take parts of `partBytes` bytes in turn, from the
-// start of the file on, into a block backed by 2 MiB pages when `hugePages` (and the block is
+// start of the file on (`cachedReaders` threads when the page cache holds the whole file; 0
+// for one a processor), into a block backed by 2 MiB pages when `hugePages` (and the block is
 // that large). With `pastCache`, a part the page cache does not hold whole is read past the
 // cache, straight into the block (only into a block on 2 MiB pages, which is aligned for it).
 // The defaults are the measured best (see the .cpp).
@@ -20,6 +21,7 @@ struct ReadPlan {
     std::size_t partBytes = std::size_t(4) << 20;
     bool hugePages = true;
     bool pastCache = true;
+    int cachedReaders = 0;
 };
 
 // Fills a fresh block with the first `size` bytes of `file` (size > 0), several threads each

@@ -176,25 +176,32 @@ TEST(MemoryStream, TheParallelReadGivesTheFileBytesForEveryCut) {
     // blocks with 2 MiB pages or 4 KiB ones.
     const struct {
         std::size_t size;
-        ReadPlan plan;
+        int readers;
+        std::size_t partBytes;
+        bool hugePages;
     } cases[] = {
-        {1, {8, 4096}},
-        {4097, {3, 4096}},
-        {100000, {1, 4099}},
-        {5000, {8, 1}},
-        {1 << 20, {2, 7919}},
-        {(5u << 20) + 3, {16, 1u << 20, false}},
-        {(5u << 20) + 3, {3, 1u << 20, true}},
-        {(32u << 20) + 11, {}},
+        {1, 8, 4096, true},
+        {4097, 3, 4096, true},
+        {100000, 1, 4099, true},
+        {5000, 8, 1, true},
+        {1 << 20, 2, 7919, true},
+        {(5u << 20) + 3, 16, 1u << 20, false},
+        {(5u << 20) + 3, 3, 1u << 20, true},
+        {(32u << 20) + 11, 8, 4u << 20, true},
     };
     for (const auto& c : cases) {
         const auto bytes = randomBytes(c.size);
         const auto file = std::make_shared<RegularFile>(dir.write("f", bytes));
         LoadControl control;
-        const FileBlock block = readInParallel(file, c.size, &control, c.plan);
+        // The file is in the page cache: the count for copies is the one that counts here.
+        const ReadPlan plan{.readers = c.readers,
+                            .partBytes = c.partBytes,
+                            .hugePages = c.hugePages,
+                            .cachedReaders = c.readers};
+        const FileBlock block = readInParallel(file, c.size, &control, plan);
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), block.get()))
-            << c.size << " bytes, " << c.plan.readers << " readers, parts of " << c.plan.partBytes
-            << (c.plan.hugePages ? ", 2 MiB pages" : ", 4 KiB pages");
+            << c.size << " bytes, " << c.readers << " readers, parts of " << c.partBytes
+            << (c.hugePages ? ", 2 MiB pages" : ", 4 KiB pages");
         EXPECT_EQ(control.bytesRead(), std::int64_t(c.size));
     }
 }
