@@ -41,8 +41,9 @@ namespace {
 // page cache to allocate and fill: 212-276 ms against 409-508. There, 8 readers keep more reads
 // of 4 MiB (the disk's largest request) in flight than 2 (222-276 against 290-298 over three
 // runs). Cached, 2 and 8 readers differ by less than their noise in a quiet run (58-64 for the
-// load, against 69-71 for cat), but when the kernel was short of free 2 MiB pages, 8 readers
-// took 425-846 ms against 80-115 for 2: one reader a processor, then.
+// load, against 69-71 for cat), but in a run where the kernel was short of free 2 MiB pages
+// (just after many 4 KiB ones had been freed), 8 readers took 425-846 ms against 80-115 for 2:
+// one reader a processor, then.
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <random>
 #include <sstream>
 #include <sys/resource.h>
@@ -21,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace octavue {
@@ -229,6 +231,9 @@ bool systemTellsWhatIsCached() {
 TEST(MemoryStream, AFileNotInThePageCacheIsReadPastItWithTheSameBytes) {
     if (!systemTellsWhatIsCached()) GTEST_SKIP() << "this kernel does not tell what is cached";
     TempDir dir;
+    if (struct statfs system{};
+        ::statfs(dir.path().c_str(), &system) == 0 && system.f_type == TMPFS_MAGIC)
+        GTEST_SKIP() << "the temporary folder is in memory: its files never leave the cache";
     // Wholly on the disk; its first MiB in the cache; an end that is not a whole disk block.
     const struct {
         std::size_t size, cachedBefore;
