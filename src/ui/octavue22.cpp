@@ -6,6 +6,7 @@
 #include "resources.h"
 #include "ui_octavue22.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QScreen>
@@ -109,6 +110,13 @@ void TForm2::ToolButton6Click() {
 void TForm2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     ui->Memo1->setFocus(); // the arrow and page keys scroll the text pane
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    // Hidden, not closed: a closed window loses its native window, which the next file's
+    // display would have to make anew before its first page could show.
+    reject();
+    event->ignore();
 }
 
 void TForm2::keyPressEvent(QKeyEvent* event) {

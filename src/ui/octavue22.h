@@ -46,6 +46,7 @@ class TForm2 : public QDialog {
   protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     using PageMove = PageState (*)(const PageState&, std::int32_t);
