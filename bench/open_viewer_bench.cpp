@@ -67,21 +67,43 @@ class CloseOnFirstPaint : public QObject {
     std::optional<std::chrono::steady_clock::time_point> painted;
 };
 
-// From the open command's start (the file dialog's Enter) to the first page on screen.
-void BM_OpenFileUpToTheViewer(benchmark::State& state) {
+// The program's windows with the closer watching the viewer.
+struct WatchedWindows {
+    WatchedWindows() {
+        windows.Form1.show();
+        windows.Form2.installEventFilter(&closer);
+    }
     octavue::ApplicationWindows windows;
-    windows.Form1.show();
     CloseOnFirstPaint closer;
-    windows.Form2.installEventFilter(&closer);
+};
+
+// The windows kept from one run to the next, as in a session that opens file after file.
+std::optional<WatchedWindows> sessionWindows;
+
+// From the open command's start (the file dialog's Enter) to the first page on screen.
+// Argument: 1 for windows made anew for each run, as for the first file a program opens; 0 for
+// the same windows in every run (after one open beforehand), as for the next files.
+void BM_OpenFileUpToTheViewer(benchmark::State& state) {
+    std::optional<WatchedWindows> freshWindows;
+    WatchedWindows* watched = nullptr;
+    if (state.range(0) == 1) {
+        watched = &freshWindows.emplace();
+    } else if (!sessionWindows) {
+        watched = &sessionWindows.emplace();
+        watched->windows.Form1.openFile(BigFile);
+    } else {
+        watched = &*sessionWindows;
+    }
     for (auto _ : state) {
-        closer.painted.reset();
+        watched->closer.painted.reset();
         const auto started = std::chrono::steady_clock::now();
-        windows.Form1.openFile(BigFile);
-        if (!closer.painted) {
+        watched->windows.Form1.openFile(BigFile);
+        if (!watched->closer.painted) {
             state.SkipWithError("the viewer did not paint");
             return;
         }
-        state.SetIterationTime(std::chrono::duration<double>(*closer.painted - started).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(*watched->closer.painted - started).count());
     }
 }
 
@@ -96,7 +118,12 @@ BENCHMARK(BM_CatLoop)->Apply(fiveRuns);
 BENCHMARK(BM_CatProgram)->Apply(fiveRuns);
 BENCHMARK(BM_PlainReadFreshBuffer)->Apply(fiveRuns);
 BENCHMARK(BM_PlainReadReadyBuffer)->Apply(fiveRuns);
-BENCHMARK(BM_OpenFileUpToTheViewer)->UseManualTime()->Apply(fiveRuns);
+BENCHMARK(BM_OpenFileUpToTheViewer)
+    ->ArgName("new_windows")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Apply(fiveRuns);
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -104,6 +131,7 @@ int main(int argc, char** argv) {
     octavue::bench::makeBigFile(BigFile);
     readWhole(std::make_unique_for_overwrite<char[]>(OneGiB).get()); // into the page cache
     benchmark::RunSpecifiedBenchmarks();
+    sessionWindows.reset(); // before the application
     std::remove(BigFile.c_str());
     return 0;
 }
