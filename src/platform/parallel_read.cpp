@@ -72,7 +72,7 @@ std::uint8_t* allocateBlock(std::size_t size, bool onHugePages) {
     return static_cast<std::uint8_t*>(block);
 }
 
-bool alignedOnPages(std::size_t size, const ReadPlan& plan) {
+bool wantsHugePages(std::size_t size, const ReadPlan& plan) {
     return plan.hugePages && size >= HugePage;
 }
 
@@ -81,10 +81,10 @@ struct SharedRead {
     SharedRead(std::shared_ptr<const RegularFile> opened, std::size_t bytes, const ReadPlan& plan)
         : file(std::move(opened)), size(bytes),
           partBytes(std::max<std::size_t>(plan.partBytes, 1)) {
-        block.reset(allocateBlock(size, alignedOnPages(size, plan)));
+        block.reset(allocateBlock(size, wantsHugePages(size, plan)));
         if (!block) throw AppError(messages::OutOfStreamMemory);
         // Direct reads need an aligned block.
-        if (plan.pastCache && alignedOnPages(size, plan)) pastCache = file->reopenPastCache();
+        if (plan.pastCache && wantsHugePages(size, plan)) pastCache = file->reopenPastCache();
     }
 
     const std::shared_ptr<const RegularFile> file;
