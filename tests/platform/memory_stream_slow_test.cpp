@@ -3,16 +3,15 @@
 #include "app_error.h"
 #include "load_control.h"
 #include "memory_stream.h"
+#include "random_bytes.h"
 #include "slow_source.h"
 #include "temp_dir.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <future>
 #include <gtest/gtest.h>
 #include <optional>
-#include <random>
 #include <thread>
 
 namespace octavue {
@@ -23,13 +22,7 @@ using testing::SlowSource;
 using testing::TempDir;
 
 std::vector<std::uint8_t> randomBytes(std::size_t count) {
-    std::mt19937_64 generator(7);
-    std::vector<std::uint8_t> bytes(count);
-    for (std::size_t at = 0; at < count; at += 8) {
-        const std::uint64_t word = generator();
-        std::memcpy(bytes.data() + at, &word, std::min<std::size_t>(8, count - at));
-    }
-    return bytes;
+    return testing::randomBytes(count, 7);
 }
 
 // A file served slowly and a load of it on a thread of its own. The source goes first when

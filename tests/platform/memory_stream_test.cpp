@@ -3,19 +3,18 @@
 #include "load_control.h"
 #include "memory_stream.h"
 #include "parallel_read.h"
+#include "random_bytes.h"
 #include "read_to_end.h"
 #include "regular_file.h"
 #include "temp_dir.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
-#include <random>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -40,15 +39,8 @@ std::string loadError(const std::string& path) {
     return "";
 }
 
-// Bytes with no period, so that a part read to the wrong place shows.
 std::vector<std::uint8_t> randomBytes(std::size_t count) {
-    std::mt19937_64 generator(20240611);
-    std::vector<std::uint8_t> bytes(count);
-    for (std::size_t at = 0; at < count; at += 8) {
-        const std::uint64_t word = generator();
-        std::memcpy(bytes.data() + at, &word, std::min<std::size_t>(8, count - at));
-    }
-    return bytes;
+    return testing::randomBytes(count, 20240611);
 }
 
 std::string contentsOf(const std::string& path) {
