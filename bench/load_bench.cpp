@@ -8,12 +8,14 @@
 //                    4 KiB), to choose them.
 // Each runs with the file in the page cache (cached:1) and, but for ReadReadyBlock, dropped
 // from it before each run (cached:0); some also in the cache after a 3 s rest (cached:2, see
-// Start below). Every figure is the median of 5 runs; the counters give
-// the process's peak resident memory during the run and how far it went past the file's size.
-// CancelOnSlowSource times a cancel, from cancel() to the load's end, on a 4 MiB/s FUSE
-// source (tests/support/slow_fuse.py; needs root and /dev/fuse), reading or hanging.
+// Start below). Load runs with a fresh block (kept_block:0) and with the block of the run
+// before kept for it (kept_block:1); the others always have fresh ones. Every figure is the median
+// of 5 runs; the counters give the process's peak resident memory during the run and how far it
+// went past the file's size. CancelOnSlowSource times a cancel, from cancel() to the load's end, on
+// a 4 MiB/s FUSE source (tests/support/slow_fuse.py; needs root and /dev/fuse), reading or hanging.
 // Best run as: load_bench --benchmark_enable_random_interleaving=true
 #include "big_file.h"
+#include "block_reserve.h"
 #include "load_control.h"
 #include "memory_stream.h"
 #include "page_display.h"
@@ -61,12 +63,18 @@ class PeakMemory {
 // page reporting): the next large block then costs the host's page faults too.
 enum Start { NotCached = 0, Cached = 1, CachedAfterRest = 2 };
 
+// Whether a load finds the block of the run before kept for it (as the next file loaded
+// within seconds does) or has a fresh one made (as the first file of the program does).
+enum Block { Fresh = 0, Kept = 1 };
+
 // Runs `load` once a repetition. What it returns (the block) is freed outside the timing, as
 // the program frees it only when the viewer closes.
-template <typename Load> void measure(benchmark::State& state, std::int64_t start, Load load) {
+template <typename Load>
+void measure(benchmark::State& state, std::int64_t start, Load load, std::int64_t block = Fresh) {
     octavue::bench::makeBigFile(BigFile);
     for (auto _ : state) {
         state.PauseTiming();
+        if (block == Fresh) octavue::BlockReserve::forFiles().release();
         if (start == NotCached)
             octavue::bench::dropFromCache(BigFile);
         else
@@ -114,13 +122,17 @@ void BM_ReadReadyBlock(benchmark::State& state) {
     });
 }
 
+// Arguments: cached, the block kept from the run before or not.
 void BM_Load(benchmark::State& state) {
-    measure(state, state.range(0), [] {
-        auto stream = std::make_unique<octavue::MemoryStream>();
-        stream->loadFromFile(BigFile);
-        benchmark::DoNotOptimize(stream->bytes().back());
-        return stream;
-    });
+    measure(
+        state, state.range(0),
+        [] {
+            auto stream = std::make_unique<octavue::MemoryStream>();
+            stream->loadFromFile(BigFile);
+            benchmark::DoNotOptimize(stream->bytes().back());
+            return stream;
+        },
+        state.range(1));
 }
 
 // Arguments: readers, part size in MiB, 2 MiB pages or not, reads past the cache or not, cached.
@@ -195,7 +207,10 @@ BENCHMARK(BM_CatLoop)->ArgName("cached")->Arg(1)->Arg(0)->Arg(2)->Apply(fiveRuns
 BENCHMARK(BM_CatProgram)->ArgName("cached")->Arg(1)->Arg(0)->Apply(fiveRuns);
 BENCHMARK(BM_ReadFreshBlock)->ArgName("cached")->Arg(1)->Arg(0)->Arg(2)->Apply(fiveRuns);
 BENCHMARK(BM_ReadReadyBlock)->ArgName("cached")->Arg(1)->Apply(fiveRuns);
-BENCHMARK(BM_Load)->ArgName("cached")->Arg(1)->Arg(0)->Arg(2)->Apply(fiveRuns);
+BENCHMARK(BM_Load)
+    ->ArgNames({"cached", "kept_block"})
+    ->ArgsProduct({{1, 0, 2}, {Fresh, Kept}})
+    ->Apply(fiveRuns);
 BENCHMARK(BM_ParallelRead)
     ->ArgNames({"readers", "part_MiB", "huge", "past_cache", "cached"})
     ->ArgsProduct({{1, 2, 4, 8, 16}, {1, 2, 4, 16}, {1}, {1}, {1, 0}})

@@ -4,6 +4,7 @@
 // Needs an X display (DISPLAY); the file is made under /tmp and removed at the end.
 #include "application_windows.h"
 #include "big_file.h"
+#include "block_reserve.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -81,8 +82,10 @@ struct WatchedWindows {
 std::optional<WatchedWindows> sessionWindows;
 
 // From the open command's start (the file dialog's Enter) to the first page on screen.
-// Argument: 1 for windows made anew for each run, as for the first file a program opens; 0 for
-// the same windows in every run (after one open beforehand), as for the next files.
+// Arguments: new_windows 1 for windows made anew for each run, as for the first file a program
+// opens, 0 for the same windows in every run (after one open beforehand), as for the next
+// files; kept_block 1 when the block of the file before is still kept for reuse (a next file
+// opened within seconds), 0 when it is not (the first file, or one opened later).
 void BM_OpenFileUpToTheViewer(benchmark::State& state) {
     std::optional<WatchedWindows> freshWindows;
     WatchedWindows* watched = nullptr;
@@ -96,6 +99,7 @@ void BM_OpenFileUpToTheViewer(benchmark::State& state) {
     }
     for (auto _ : state) {
         watched->closer.painted.reset();
+        if (state.range(1) == 0) octavue::BlockReserve::forFiles().release();
         const auto started = std::chrono::steady_clock::now();
         watched->windows.Form1.openFile(BigFile);
         if (!watched->closer.painted) {
@@ -119,9 +123,10 @@ BENCHMARK(BM_CatProgram)->Apply(fiveRuns);
 BENCHMARK(BM_PlainReadFreshBuffer)->Apply(fiveRuns);
 BENCHMARK(BM_PlainReadReadyBuffer)->Apply(fiveRuns);
 BENCHMARK(BM_OpenFileUpToTheViewer)
-    ->ArgName("new_windows")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"new_windows", "kept_block"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
     ->UseManualTime()
     ->Apply(fiveRuns);
 

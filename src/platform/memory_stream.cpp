@@ -1,6 +1,7 @@
 #include "memory_stream.h"
 
 #include "app_error.h"
+#include "block_reserve.h"
 #include "load_control.h"
 #include "parallel_read.h"
 #include "read_to_end.h"
@@ -33,7 +34,10 @@ BytesRead readWhole(const std::shared_ptr<RegularFile>& file, LoadControl* contr
 } // namespace
 
 void FreeFileBlock::operator()(std::uint8_t* block) const {
-    std::free(block);
+    if (mapped > 0)
+        BlockReserve::forFiles().giveBack({block, mapped});
+    else
+        std::free(block);
 }
 
 void MemoryStream::loadFromFile(const std::string& path, LoadControl* control) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -9,8 +10,10 @@ namespace octavue {
 
 class LoadControl;
 
-// The block that holds a file's bytes, allocated without being cleared.
+// The block that holds a file's bytes, allocated without being cleared: by malloc, or, when
+// `mapped` is set, by the program's block reserve, which takes it back.
 struct FreeFileBlock {
+    std::size_t mapped = 0;
     void operator()(std::uint8_t* block) const;
 };
 using FileBlock = std::unique_ptr<std::uint8_t[], FreeFileBlock>;

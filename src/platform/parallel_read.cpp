@@ -1,6 +1,7 @@
 #include "parallel_read.h"
 
 #include "app_error.h"
+#include "block_reserve.h"
 #include "load_control.h"
 #include "regular_file.h"
 
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <sys/mman.h>
 #include <system_error>
 #include <thread>
 
@@ -59,17 +59,16 @@ constexpr auto PollEvery = 10ms;
 // to end alone, and frees its share of the file and block when it does.
 constexpr auto Grace = 100ms;
 
-// A block of 2 MiB or more is aligned on 2 MiB and asked to be backed by 2 MiB pages: the kernel
-// then faults and clears it in 2 MiB steps instead of 4 KiB ones.
-constexpr std::size_t HugePage = std::size_t(2) << 20;
+// A block of 2 MiB or more comes from the block reserve: aligned on 2 MiB and backed by 2 MiB
+// pages, so that the kernel faults and clears it in 2 MiB steps instead of 4 KiB ones, and
+// reusing the block of a file closed just before, whose pages need no clearing at all.
+constexpr std::size_t HugePage = BlockReserve::PageBytes;
 
 // No zero fill: every byte is overwritten by the readers.
-std::uint8_t* allocateBlock(std::size_t size, bool onHugePages) {
-    if (!onHugePages) return static_cast<std::uint8_t*>(std::malloc(size));
-    const std::size_t rounded = (size + HugePage - 1) / HugePage * HugePage;
-    void* block = std::aligned_alloc(HugePage, rounded);
-    if (block) ::madvise(block, rounded, MADV_HUGEPAGE); // advice only: a refusal changes nothing
-    return static_cast<std::uint8_t*>(block);
+FileBlock allocateBlock(std::size_t size, bool onHugePages) {
+    if (!onHugePages) return FileBlock(static_cast<std::uint8_t*>(std::malloc(size)));
+    const BlockReserve::Block block = BlockReserve::forFiles().take(size);
+    return FileBlock(block.bytes, FreeFileBlock{block.mapped});
 }
 
 bool wantsHugePages(std::size_t size, const ReadPlan& plan) {
@@ -79,9 +78,8 @@ bool wantsHugePages(std::size_t size, const ReadPlan& plan) {
 // What the readers and the waiting thread share; the last of them to let go frees it.
 struct SharedRead {
     SharedRead(std::shared_ptr<const RegularFile> opened, std::size_t bytes, const ReadPlan& plan)
-        : file(std::move(opened)), size(bytes),
-          partBytes(std::max<std::size_t>(plan.partBytes, 1)) {
-        block.reset(allocateBlock(size, wantsHugePages(size, plan)));
+        : file(std::move(opened)), size(bytes), partBytes(std::max<std::size_t>(plan.partBytes, 1)),
+          block(allocateBlock(size, wantsHugePages(size, plan))) {
         if (!block) throw AppError(messages::OutOfStreamMemory);
         // Direct reads need an aligned block.
         if (plan.pastCache && wantsHugePages(size, plan)) pastCache = file->reopenPastCache();

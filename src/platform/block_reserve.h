@@ -1,0 +1,59 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+namespace octavue {
+
+// Memory for the blocks that hold large files: mappings aligned on 2 MiB and backed by 2 MiB
+// pages. The last block given back is kept for a while, its pages left for the kernel to take
+// back whenever it needs them (MADV_FREE). A load in the meantime reuses them: the kernel then
+// has no fresh pages to clear, which is most of the time a file in the page cache takes to
+// load. What a load does not need of a kept block goes back to the system at once, and so does
+// the whole block once it has been kept `keepFor` unused.
+// Every member may be called from any thread.
+class BlockReserve {
+  public:
+    explicit BlockReserve(std::chrono::milliseconds keepFor);
+    ~BlockReserve(); // gives what it keeps back to the system
+    BlockReserve(const BlockReserve&) = delete;
+    BlockReserve& operator=(const BlockReserve&) = delete;
+
+    struct Block {
+        std::uint8_t* bytes = nullptr; // null when the memory cannot be had
+        std::size_t mapped = 0;        // what to give back
+    };
+
+    // A block of at least `size` bytes (size > 0), rounded up to whole 2 MiB pages. Its
+    // contents are left as they are: the caller overwrites them.
+    Block take(std::size_t size);
+    // Takes back a block from take(); it is kept, and the one kept before goes to the system.
+    void giveBack(Block block);
+
+    // Bytes kept now, not in use.
+    std::size_t keptBytes() const;
+    // Gives what is kept to the system now.
+    void release();
+
+    // The program's own, for the files it loads: it keeps a block ten seconds.
+    static BlockReserve& forFiles();
+
+    static constexpr std::size_t PageBytes = std::size_t(2) << 20;
+
+  private:
+    void releaseWhenUnused(std::stop_token stop);
+
+    const std::chrono::milliseconds keepFor_;
+    mutable std::mutex mutex_;
+    std::condition_variable_any given_;
+    Block kept_;                                        // guarded by mutex_
+    std::chrono::steady_clock::time_point releaseAt_{}; // guarded by mutex_
+    std::jthread releaser_;
+};
+
+} // namespace octavue
