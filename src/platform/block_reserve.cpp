@@ -46,11 +46,7 @@ BlockReserve::~BlockReserve() {
 
 Block BlockReserve::take(std::size_t size) {
     const std::size_t bytes = wholePages(size);
-    Block kept;
-    {
-        const std::lock_guard lock(mutex_);
-        kept = std::exchange(kept_, {});
-    }
+    const Block kept = takeKept();
     if (kept.mapped >= bytes) {
         unmap(kept.bytes + bytes, kept.mapped - bytes);
         return {kept.bytes, bytes};
@@ -79,12 +75,13 @@ std::size_t BlockReserve::keptBytes() const {
 }
 
 void BlockReserve::release() {
-    Block kept;
-    {
-        const std::lock_guard lock(mutex_);
-        kept = std::exchange(kept_, {});
-    }
+    const Block kept = takeKept();
     unmap(kept.bytes, kept.mapped);
+}
+
+Block BlockReserve::takeKept() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(kept_, {});
 }
 
 void BlockReserve::releaseWhenUnused(std::stop_token stop) {

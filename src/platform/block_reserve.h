@@ -48,6 +48,7 @@ class BlockReserve {
     static constexpr std::size_t PageBytes = std::size_t(2) << 20;
 
   private:
+    Block takeKept(); // empties the reserve, returning what it held
     void releaseWhenUnused(std::stop_token stop);
 
     const std::chrono::milliseconds keepFor_;
