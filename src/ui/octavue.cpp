@@ -2,9 +2,11 @@
 // main window closes. The command line is not read.
 #include "application_setup.h"
 #include "application_windows.h"
+#include "platform_plugin.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <optional>
 
 int main(int argc, char* argv[]) {
     // The program takes no command line, and neither does Qt on its behalf: the application
@@ -13,11 +15,15 @@ int main(int argc, char* argv[]) {
     static char fallbackName[] = "octavue";
     char* arguments[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     int argumentCount = 1;
+    octavue::choosePlatformPlugin();
+    auto guard = std::make_optional<octavue::PlatformStartGuard>();
     QApplication application(argumentCount, arguments);
+    guard.reset();
     const octavue::ApplicationSetup setup;
 
     octavue::ApplicationWindows windows;
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/octavue.svg")));
+    octavue::titleWhereTheProgramDrawsIt(windows.Form1);
     windows.Form1.show();
     return application.exec();
 }
