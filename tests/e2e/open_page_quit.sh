@@ -6,7 +6,7 @@ set -uo pipefail
 program=${1:?usage: open_page_quit.sh path/to/octavue}
 
 source "$(dirname "$0")/common.sh"
-require xdotool import
+require xdotool import convert
 
 file="$work/sample.bin"
 head -c 1300 /dev/urandom >"$file"
@@ -62,6 +62,9 @@ viewer=$(viewer_window)
 # The toolbar's buttons are 93 pixels wide: "Suivants" is the third, "Fermer" the fifth.
 eval "$(xdotool getwindowgeometry --shell "$viewer")"
 before=$(snapshot before)
+# The toolbar's icons are drawn in navy: none shows when Qt cannot read their SVG.
+navy=$(convert "$work/before.png" -crop "$((6 * 93))x28+0+0" txt:- | grep -ci '#000080')
+[ "$navy" -ge 100 ] || fail "the toolbar shows no icon ($navy navy pixels)"
 xdotool mousemove $((X + 2 * 93 + 46)) $((Y + 16)) click 1
 changed() { [ "$(snapshot after)" != "$before" ]; }
 wait_for 5 changed || fail "\"Suivants\" did not change the page"
