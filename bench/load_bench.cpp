@@ -26,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -129,7 +130,8 @@ void BM_Load(benchmark::State& state) {
         [] {
             auto stream = std::make_unique<octavue::MemoryStream>();
             stream->loadFromFile(BigFile);
-            benchmark::DoNotOptimize(stream->bytes().back());
+            std::uint8_t last = stream->bytes().back(); // a copy: the const form is deprecated
+            benchmark::DoNotOptimize(last);
             return stream;
         },
         state.range(1));

@@ -123,7 +123,7 @@ void DesktopConventionsTest::menuBarHoldsNoItemWhileTheViewerShows() {
         QTest::mouseMove(&menu, itemCentre);
         QTest::mouseClick(&menu, Qt::LeftButton, {}, itemCentre);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(viewerSeen, 15000);
+    QVERIFY(QTest::qWaitFor([&] { return viewerSeen; }, 15000));
     QVERIFY2(letGo, "the item stays held while the viewer shows");
 }
 
@@ -193,7 +193,8 @@ void DesktopConventionsTest::everyControlShowsItsFocus() {
          std::initializer_list<QWidget*>{&windows.Form1, &windows.Form3, &windows.Form2}) {
         QVERIFY(activate(*window));
         // The focus that the window gives itself on showing comes first, then goes.
-        QTRY_VERIFY(!window->focusWidget() || window->focusWidget()->hasFocus());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !window->focusWidget() || window->focusWidget()->hasFocus(); }));
         if (QWidget* focus = window->focusWidget()) focus->clearFocus();
         const QImage unfocused = picture(*window);
         int reached = 0;
@@ -244,9 +245,12 @@ void DesktopConventionsTest::previewCaptionFollowsTheFocus() {
 
     // Another window coming to the front takes the focus from the viewer, and the preview.
     QVERIFY(activate(windows.Form1));
-    QTRY_COMPARE(captionColour(), inactive);
+    QTest::qWaitFor([&] { return captionColour() == inactive; });
+    QCOMPARE(captionColour(), inactive);
     QVERIFY(activate(viewer));
-    QTRY_COMPARE(captionColour(), colours.color(QPalette::Active, QPalette::Highlight));
+    const QColor highlight = colours.color(QPalette::Active, QPalette::Highlight);
+    QTest::qWaitFor([&] { return captionColour() == highlight; });
+    QCOMPARE(captionColour(), highlight);
 }
 
 int main(int argc, char** argv) {

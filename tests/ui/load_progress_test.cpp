@@ -78,7 +78,7 @@ void LoadProgressTest::slowFileShowsProgressThenTheViewer() {
         [&](LoadProgress& progress) {
             seen = read(progress);
             // Left to run to its end: the window closes by itself.
-            QTRY_VERIFY_WITH_TIMEOUT(!progress.isVisible(), 20000);
+            QVERIFY(QTest::qWaitFor([&] { return !progress.isVisible(); }, 20000));
         },
         "progress window");
     whenModal<TForm2>([&](TForm2& viewer) { heading = headingOf(viewer); }, "viewer", 30000);
@@ -128,7 +128,7 @@ void LoadProgressTest::fileShortenedDuringTheLoadIsAReadError() {
     chooseInOpenDialog(QString::fromStdString(slow.path()));
     acceptErrorBox(box);
     windows.Form1.Nouveaufichier1Click();
-    QTRY_VERIFY_WITH_TIMEOUT(box.shown, 20000);
+    QVERIFY(QTest::qWaitFor([&] { return box.shown; }, 20000));
     QCOMPARE(box.text, QStringLiteral("Erreur de lecture du flux."));
     QVERIFY(!viewerShown);
 }
