@@ -245,11 +245,12 @@ void DesktopConventionsTest::previewCaptionFollowsTheFocus() {
 
     // Another window coming to the front takes the focus from the viewer, and the preview.
     QVERIFY(activate(windows.Form1));
-    QTest::qWaitFor([&] { return captionColour() == inactive; });
+    // Waits for the colour, then compares so that a failure shows the colour seen.
+    (void)QTest::qWaitFor([&] { return captionColour() == inactive; });
     QCOMPARE(captionColour(), inactive);
     QVERIFY(activate(viewer));
     const QColor highlight = colours.color(QPalette::Active, QPalette::Highlight);
-    QTest::qWaitFor([&] { return captionColour() == highlight; });
+    (void)QTest::qWaitFor([&] { return captionColour() == highlight; });
     QCOMPARE(captionColour(), highlight);
 }
 
