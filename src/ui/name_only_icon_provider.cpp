@@ -1,5 +1,7 @@
 #include "name_only_icon_provider.h"
 
+#include "file_type_name.h"
+
 #include <QFile>
 #include <QMimeDatabase>
 #include <filesystem>
@@ -48,7 +50,7 @@ QString NameOnlyIconProvider::type(const QFileInfo& info) const {
         mimeType = mimeTypes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
     else
         mimeType = mimeTypes.mimeTypeForName(specialFileType(info));
-    return mimeType.comment().isEmpty() ? mimeType.name() : mimeType.comment();
+    return fileTypeName(mimeType);
 }
 
 } // namespace octavue

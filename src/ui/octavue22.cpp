@@ -66,6 +66,10 @@ int TForm2::display(OpenFile& file, DisplayOptions options) {
              std::max(0, (screen.height() - DesignFrameSize.height()) / 2));
         placed_ = true;
     }
+    // Each display starts with the arrow and page keys scrolling the text pane. Given here,
+    // not on every show event: Qt 6.8 sends one again when a shown window is shown, which
+    // would take the focus from the preview.
+    ui->Memo1->setFocus();
     return exec();
 }
 
@@ -105,11 +109,6 @@ void TForm2::ToolButton3Click() {
 
 void TForm2::ToolButton6Click() {
     guarded([this] { print_->start(listing_); });
-}
-
-void TForm2::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    ui->Memo1->setFocus(); // the arrow and page keys scroll the text pane
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {

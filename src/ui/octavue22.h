@@ -44,7 +44,6 @@ class TForm2 : public QDialog {
     void ToolButton6Click(); // "Imprimer"
 
   protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -1,6 +1,7 @@
 #include "open_dialog.h"
 
 #include "file_list_columns.h"
+#include "file_type_name.h"
 #include "name_only_icon_provider.h"
 
 #include <QEvent>
@@ -44,8 +45,8 @@ QStringList columnSamples(int column) {
         return {locale.formattedDataSize(1023), locale.formattedDataSize(1023 * 1024 + 1023),
                 locale.formattedDataSize(Q_INT64_C(1023) << 30)};
     case FileListColumns::TypeColumn:
-        return {mimeTypes.mimeTypeForName(QStringLiteral("inode/directory")).comment(),
-                mimeTypes.mimeTypeForName(QStringLiteral("text/plain")).comment()};
+        return {fileTypeName(mimeTypes.mimeTypeForName(QStringLiteral("inode/directory"))),
+                fileTypeName(mimeTypes.mimeTypeForName(QStringLiteral("text/plain")))};
     default:
         return {locale.toString(QDateTime(QDate(2000, 12, 31), QTime(23, 59, 59)),
                                 QLocale::ShortFormat)};
