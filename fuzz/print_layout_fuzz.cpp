@@ -38,7 +38,7 @@ void check(bool condition) {
 struct Mark {
     bool newPage = false;
     int x = 0, y = 0;
-    std::string text;
+    std::string text = {};
 
     bool operator==(const Mark&) const = default;
 };

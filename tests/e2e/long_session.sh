@@ -27,10 +27,15 @@ main=$(xdotool search --onlyvisible --pid "$pid" | head -1)
 open_dialog() {
   for _ in 1 2 3; do
     xdotool windowfocus --sync "$main" key alt+n
-    wait_for 5 shown 2 && return 0
+    if wait_for 5 shown 2; then
+      dialog=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$main" | head -1)
+      return 0
+    fi
   done
   return 1
 }
+# Keys to the dialog's window, which may show before it has the keyboard.
+to_dialog() { xdotool windowfocus --sync "$dialog" "$@"; } # xdotool command...
 close_viewer() {
   local viewer
   viewer=$(xdotool search --onlyvisible --name "1300  octets\$" | head -1)
@@ -41,17 +46,21 @@ close_viewer() {
 
 # The first round names the file; later ones take it from where the dialog starts.
 open_dialog || fail "Alt+N did not open the file dialog"
-xdotool type --delay 5 "$file"
-xdotool key Return
+to_dialog type --delay 5 "$file"
+to_dialog key Return
+# A completion list may take the first Enter; the dialog then needs a second one.
+if ! wait_for 3 viewer_up && xdotool search --onlyvisible --pid "$pid" | grep -qx "$dialog"; then
+  to_dialog key Return
+fi
 wait_for 10 viewer_up || fail "the viewer did not come up"
 close_viewer || fail "\"Fermer\" did not close the viewer"
 
 for ((round = 1; round <= rounds; round++)); do
   open_dialog || fail "round $round: Alt+N did not open the file dialog"
-  xdotool key Escape
+  to_dialog key Escape
   wait_for 10 shown 1 || fail "round $round: Escape did not cancel the dialog"
   open_dialog || fail "round $round: Alt+N did not open the file dialog again"
-  xdotool key Return
+  to_dialog key Return
   wait_for 10 viewer_up || fail "round $round: the viewer did not come up"
   close_viewer || fail "round $round: \"Fermer\" did not close the viewer"
   [ "$round" -eq "$warmed" ] && at_warmed=$(resident_kib)
