@@ -14,10 +14,8 @@ namespace octavue {
 // pages. The last block given back is kept for a while, its pages left for the kernel to take
 // back whenever it needs them (MADV_FREE). A load in the meantime reuses them: the kernel then
 // has no fresh pages to clear, which is most of the time a file in the page cache takes to
-// load (1 GiB, bench/load_bench: 41-42 ms into a kept block, 61-63 ms into a fresh one, and
-// 0.8-0.9 s into a fresh one after a 3 s rest on a virtual machine whose host takes freed
-// memory back). What a load does not need of a kept block goes back to the system at once, and
-// so does the whole block once it has been kept `keepFor` unused.
+// load (a third less, bench/README.md). What a load does not need of a kept block goes back to
+// the system at once, and so does the whole block once it has been kept `keepFor` unused.
 // Every member may be called from any thread.
 class BlockReserve {
   public:

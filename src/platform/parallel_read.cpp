@@ -20,30 +20,8 @@ namespace octavue {
 namespace {
 
 // The plan's defaults (8 readers, or one a processor for a file wholly in the page cache; parts
-// of 4 MiB; 2 MiB pages; parts the cache lacks read past it) come from bench/load_bench on a
-// 2-core virtual machine, 1 GiB random file, medians of 5 in one run (ms), in the page cache /
-// not:
-//
-//   cat itself                              68 / 230
-//   cat-like loop (128 KiB buffer)          50 / 218
-//   one read into a block in place          72
-//   one read into a fresh block           3400 (earlier run)
-//   readers x parts, past the cache   2 x 1 MiB: 92/350   2 x 2 MiB: 60/307   2 x 4 MiB: 60/290
-//                                     8 x 1 MiB: 94/272   8 x 2 MiB: 63/260   8 x 4 MiB: 66/276
-//   the same, through the cache only  2 x 1 MiB: 91/337   2 x 2 MiB: 63/337   2 x 4 MiB: 69/264
-//                                     8 x 1 MiB: 92/508   8 x 2 MiB: 74/492   8 x 4 MiB: 70/409
-//   8 x 4 MiB on 4 KiB pages: 1663 cached
-//
-// Pages of 2 MiB matter most: each 4 KiB page costs a fault, and faults are dear on a virtual
-// machine. Next, parts of whole 2 MiB pages: a reader then clears and fills its own pages, while
-// with 1 MiB parts two readers wait on each other's faults (92 against 60). Read past the cache,
-// a file not in it comes from the disk straight into the block, without a second copy in the
-// page cache to allocate and fill: 212-276 ms against 409-508. There, 8 readers keep more reads
-// of 4 MiB (the disk's largest request) in flight than 2 (222-276 against 290-298 over three
-// runs). Cached, 2 and 8 readers differ by less than their noise in a quiet run (58-64 for the
-// load, against 69-71 for cat), but in a run where the kernel was short of free 2 MiB pages
-// (just after many 4 KiB ones had been freed), 8 readers took 425-846 ms against 80-115 for 2:
-// one reader a processor, then.
+// of 4 MiB; 2 MiB pages; parts the cache lacks read past it) are the fastest that
+// bench/load_bench found; its figures are in bench/README.md.
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
