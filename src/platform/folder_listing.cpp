@@ -1,5 +1,8 @@
 #include "folder_listing.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
@@ -46,6 +49,19 @@ std::vector<FolderEntry> listFolder(const std::string& folder) {
 bool isFolder(const std::string& path) {
     struct stat status {};
     return !path.empty() && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool renameEntry(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot refuse to replace: looked at first.
+    struct stat status {};
+    return lstat(to.c_str(), &status) != 0 && errno == ENOENT &&
+           std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool removeEntry(const std::string& path) {
+    return std::remove(path.c_str()) == 0; // a folder only when empty, as rmdir
 }
 
 } // namespace octavue

@@ -26,4 +26,10 @@ std::vector<FolderEntry> listFolder(const std::string& folder);
 // Whether `path` is a folder, or a link to one.
 bool isFolder(const std::string& path);
 
+// Renames `from` to `to`, never over an entry that is already there. False when it failed.
+bool renameEntry(const std::string& from, const std::string& to);
+
+// Removes the file `path`, or the folder when it is empty. False when it failed.
+bool removeEntry(const std::string& path);
+
 } // namespace octavue

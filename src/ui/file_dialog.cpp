@@ -1,11 +1,13 @@
 #include "file_dialog.h"
 
+#include "entry_menu.h"
 #include "file_name.h"
 #include "folder_listing.h"
 #include "folder_model.h"
 #include "folder_path.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -76,7 +78,8 @@ std::string workingFolder() {
 
 } // namespace
 
-FileDialog::FileDialog(QWidget* parent) : QDialog(parent), model_(new FolderModel(this)) {
+FileDialog::FileDialog(QWidget* parent)
+    : QDialog(parent), model_(new FolderModel(this)), menu_(new EntryMenu(*model_, *this)) {
     setWindowTitle(QStringLiteral("Ouvrir"));
     setSizeGripEnabled(true);
     home_ = QFile::encodeName(QDir::homePath()).toStdString();
@@ -158,6 +161,7 @@ void FileDialog::makeViews() {
         view->setSelectionMode(QAbstractItemView::SingleSelection);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->installEventFilter(this);
+        menu_->attach(*view);
         views_->addWidget(view);
     }
     views_->setCurrentWidget(tree_);
@@ -171,6 +175,11 @@ void FileDialog::makeBottomRows() {
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("fileNameEdit"));
     nameLabel->setBuddy(name_);
+    // Names of the folder shown complete what is typed, as in Qt's dialog.
+    auto* completer = new QCompleter(model_, name_);
+    completer->setCompletionColumn(FolderModel::NameColumn);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    name_->setCompleter(completer);
     grid->addWidget(nameLabel, 2, 0);
     grid->addWidget(name_, 2, 1);
     fileType_ = new QComboBox(this);
@@ -196,7 +205,9 @@ void FileDialog::connectParts() {
     connect(back_, &QToolButton::clicked, this, &FileDialog::goBack);
     connect(forward_, &QToolButton::clicked, this, &FileDialog::goForward);
     connect(up_, &QToolButton::clicked, this, &FileDialog::goUp);
-    connect(newFolder_, &QToolButton::clicked, this, &FileDialog::makeFolder);
+    connect(newFolder_, &QToolButton::clicked, this, [this] {
+        menu_->makeFolder(*static_cast<QAbstractItemView*>(views_->currentWidget()));
+    });
     connect(listMode_, &QToolButton::clicked, this, [this] { showAsList(true); });
     connect(detailMode_, &QToolButton::clicked, this, [this] { showAsList(false); });
     connect(places_, &QListWidget::itemClicked, this, &FileDialog::placeClicked);
@@ -265,22 +276,6 @@ void FileDialog::goUp() {
     goTo(model_->folder() == "/" ? std::string() : parentFolder(model_->folder()), true);
 }
 
-void FileDialog::makeFolder() {
-    if (model_->folder().empty()) return;
-    const QString base = QStringLiteral("Nouveau dossier");
-    QString name = base;
-    std::string path = pathInFolder(model_->folder(), name.toStdString(), home_);
-    std::error_code error;
-    for (int suffix = 2; std::filesystem::exists(path, error); ++suffix) {
-        name = base + QString::number(suffix);
-        path = pathInFolder(model_->folder(), name.toStdString(), home_);
-    }
-    if (!std::filesystem::create_directory(path, error)) return; // the folder is read-only
-    model_->setFolder(model_->folder());
-    const int row = model_->rowOf(name.toStdString());
-    if (row >= 0) tree_->setCurrentIndex(model_->index(row, FolderModel::NameColumn));
-}
-
 void FileDialog::showAsList(bool list) {
     listMode_->setChecked(list);
     detailMode_->setChecked(!list);
@@ -302,7 +297,21 @@ void FileDialog::activate(const QModelIndex& index) {
 void FileDialog::accept() {
     const int row = selectedRow();
     if (row >= 0) return choose(model_->pathOf(row));
-    if (!name_->text().isEmpty()) choose(typedPath());
+    const QString typed = name_->text();
+    if (typed.isEmpty()) return;
+    // A name typed as the list shows it names that entry, whatever its bytes.
+    if (const int shown = rowShownAs(typed); shown >= 0) return choose(model_->pathOf(shown));
+    choose(typedPath());
+}
+
+int FileDialog::rowShownAs(const QString& name) const {
+    int found = -1;
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (model_->index(row, FolderModel::NameColumn).data().toString() != name) continue;
+        if (found >= 0) return -1; // two entries show alike: the name is no guide
+        found = row;
+    }
+    return found;
 }
 
 void FileDialog::done(int result) {

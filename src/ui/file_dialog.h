@@ -17,6 +17,7 @@ class QTreeView;
 
 namespace octavue {
 
+class EntryMenu;
 class FolderModel;
 
 // The open dialog's window: it looks and works as Qt's own file dialog in open mode with no
@@ -63,7 +64,6 @@ class FileDialog : public QDialog {
     void goBack();
     void goForward();
     void goUp();
-    void makeFolder();
     void showAsList(bool list);
     void placeClicked(QListWidgetItem* item);
     void lookInChosen(int index);
@@ -73,6 +73,8 @@ class FileDialog : public QDialog {
     // Chooses `path`, or goes into it when it is a folder.
     void choose(const std::string& path);
     int selectedRow() const;
+    // The one row whose name shows as `name`; -1 when none does, or more than one.
+    int rowShownAs(const QString& name) const;
     // The name in the name box as a path, from the folder shown.
     std::string typedPath() const;
     void selectionChanged();
@@ -80,6 +82,7 @@ class FileDialog : public QDialog {
     void updateButtons();
 
     FolderModel* model_;
+    EntryMenu* menu_;
     QComboBox* lookIn_ = nullptr;
     QToolButton* back_ = nullptr;
     QToolButton* forward_ = nullptr;

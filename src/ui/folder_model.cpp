@@ -67,13 +67,45 @@ void FolderModel::setFolder(const std::string& folder) {
         folder.empty() ? std::vector<FolderEntry>{{.name = "/", .kind = EntryKind::Folder}}
                        : listFolder(folder);
     for (FolderEntry& entry : entries) {
-        if (entry.name.starts_with('.')) continue;
+        if (entry.name.starts_with('.') && !showHidden_) continue;
         const QString name = QString::fromStdString(readableName(entry.name));
         QString type = typeText(entry, name);
         rows_.push_back({std::move(entry), name, std::move(type)});
     }
     sortRows();
     endResetModel();
+}
+
+void FolderModel::setShowHidden(bool show) {
+    showHidden_ = show;
+    setFolder(folder_);
+}
+
+Qt::ItemFlags FolderModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == NameColumn && !folder_.empty())
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool FolderModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || index.column() != NameColumn) return false;
+    Row& row = rows_.at(std::size_t(index.row()));
+    const QString name = value.toString();
+    if (name == row.name) return false; // left as it was
+    const std::string bytes = name.toStdString();
+    const std::string path = pathOf(index.row());
+    const std::string renamed = path.substr(0, path.size() - row.entry.name.size()) + bytes;
+    if (name.isEmpty() || name.contains(u'/') || name == u"." || name == u".." ||
+        !renameEntry(path, renamed)) {
+        emit renameRefused(name);
+        return false;
+    }
+    row.entry.name = bytes;
+    row.name = name;
+    row.type = typeText(row.entry, name);
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
+    return true;
 }
 
 std::string FolderModel::pathOf(int row) const {
@@ -116,6 +148,7 @@ QVariant FolderModel::data(const QModelIndex& index, int role) const {
     const Row& row = rows_[std::size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
         return text(row, index.column());
     case Qt::DecorationRole:
         if (index.column() != NameColumn) return {};

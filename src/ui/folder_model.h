@@ -13,7 +13,8 @@ namespace octavue {
 // The entries of one folder for the open dialog's list, with the columns of Qt's own file
 // dialog: name, size, type and date, written in the default locale. Each row keeps the bytes
 // of its entry's name, so that the row names its file whatever those bytes are; the name shown
-// is their readable form. Entries whose name starts with "." are left out, as Qt's dialog does.
+// is their readable form. Entries whose name starts with "." are left out unless asked for, as
+// in Qt's dialog.
 // Types come from the name and the kind alone: no file is opened, so any folder lists at once.
 class FolderModel : public QAbstractTableModel {
     Q_OBJECT
@@ -27,6 +28,10 @@ class FolderModel : public QAbstractTableModel {
     void setFolder(const std::string& folder);
     const std::string& folder() const { return folder_; }
 
+    // Whether entries whose name starts with "." are listed; they are not at first.
+    void setShowHidden(bool show);
+    bool showsHidden() const { return showHidden_; }
+
     const FolderEntry& entry(int row) const { return rows_.at(std::size_t(row)).entry; }
     // The full path of the entry on `row`, as bytes.
     std::string pathOf(int row) const;
@@ -39,6 +44,14 @@ class FolderModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // A name can be edited, which renames its entry: the name typed is taken as UTF-8.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+  signals:
+    // An entry could not take the name `name`.
+    void renameRefused(const QString& name);
 
   private:
     struct Row {
@@ -54,6 +67,7 @@ class FolderModel : public QAbstractTableModel {
     std::vector<Row> rows_;
     int sortColumn_ = NameColumn;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    bool showHidden_ = false;
     QIcon headingIcon_, folderIcon_, fileIcon_;
 };
 

@@ -55,6 +55,23 @@ TEST(FolderListing, ListsEveryNameAsItsBytes) {
     ASSERT_EQ(listFolder((folder.path() / "d\xE9j\xE0").string()).size(), 1u);
 }
 
+TEST(FolderListing, RenameNeverReplacesAndRemoveTakesEmptyFoldersOnly) {
+    testing::TempDir folder;
+    const std::string a = folder.write("caf\xE9.bin", {1}), b = folder.write("b.bin", {2});
+    const std::string full = (folder.path() / "full").string();
+    std::filesystem::create_directory(full);
+    folder.write("full/x", {});
+    EXPECT_FALSE(renameEntry(a, b)); // b stays b
+    EXPECT_EQ(std::filesystem::file_size(b), 1u);
+    EXPECT_TRUE(renameEntry(a, (folder.path() / "caf\xE8.bin").string()));
+    EXPECT_FALSE(std::filesystem::exists(a));
+    EXPECT_FALSE(removeEntry(full));
+    EXPECT_TRUE(std::filesystem::exists(full));
+    EXPECT_TRUE(removeEntry(full + "/x"));
+    EXPECT_TRUE(removeEntry(full));
+    EXPECT_FALSE(removeEntry(full));
+}
+
 TEST(FolderListing, MissingFolderListsNothing) {
     EXPECT_TRUE(listFolder("/nonexistent/folder").empty());
     EXPECT_FALSE(isFolder("/nonexistent/folder"));

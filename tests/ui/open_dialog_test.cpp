@@ -7,6 +7,7 @@
 #include "file_dialog.h"
 #include "file_name.h"
 #include "folder_model.h"
+#include "folder_path.h"
 #include "open_dialog.h"
 #include "temp_dir.h"
 #include "window_driver.h"
@@ -16,6 +17,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
 #include <QTreeView>
 #include <filesystem>
 #include <sys/inotify.h>
@@ -156,6 +159,7 @@ class OpenDialogTest : public QObject {
     void keepsNoSettingsFile();
     void namesNotInUtf8OpenTheirOwnFile();
     void typedNamesAndKeys();
+    void newFolderRenameAndHiddenFiles();
 
   private:
     std::unique_ptr<ApplicationSetup> setup;
@@ -354,6 +358,59 @@ void OpenDialogTest::namesNotInUtf8OpenTheirOwnFile() {
         "open dialog");
     QCOMPARE(dialog.Execute(start).value_or("(nothing)"), inside);
     QCOMPARE(folderShown, QString::fromStdString(files.path().string()) + u"/d\uFFFDj\uFFFD"_s);
+
+    // The folder's name typed as it shows names it too, being the only one to show so.
+    std::string folderTyped;
+    whenModal<FileDialog>(
+        [&](FileDialog& shown) {
+            auto* name = shown.findChild<QLineEdit*>("fileNameEdit");
+            name->setText(u"d\uFFFDj\uFFFD"_s);
+            QTest::keyClick(name, Qt::Key_Return);
+            folderTyped = shown.folder();
+            shown.reject();
+        },
+        "open dialog");
+    QVERIFY(!dialog.Execute(start));
+    QCOMPARE(folderTyped, parentFolder(inside));
+}
+
+// The list's menu: a new folder each time, named as Qt's dialog names them; a name edited
+// renames its entry, bytes and all, never over another; hidden files show when asked.
+void OpenDialogTest::newFolderRenameAndHiddenFiles() {
+    TempDir files;
+    const std::string latin1 = files.write("caf\xE9.bin", {1});
+    const std::string taken = files.write("pris.bin", {2});
+    files.write(".cach\xE9", {});
+    OpenDialog dialog(owner);
+    FileDialog& shown = dialog.dialog();
+    QVERIFY(listed(shown, QString::fromStdString(files.path().string())));
+    FolderModel& model = shown.model();
+
+    QCOMPARE(rowsNamed(shown, u".cach\uFFFD"_s), 0);
+    model.setShowHidden(true);
+    QCOMPARE(rowsNamed(shown, u".cach\uFFFD"_s), 1);
+    model.setShowHidden(false);
+
+    QSignalSpy refused(&model, &FolderModel::renameRefused);
+    const auto nameCell = [&](const std::string& name) {
+        return model.index(model.rowOf(name), FolderModel::NameColumn);
+    };
+    QVERIFY(model.setData(nameCell("caf\xE9.bin"), u"café.bin"_s));
+    QVERIFY(!std::filesystem::exists(latin1));
+    QVERIFY(std::filesystem::exists(files.path() / "café.bin"));
+    QString refusal;
+    whenModal<QMessageBox>([&](QMessageBox& box) { refusal = box.text(); }, "refusal");
+    QVERIFY(!model.setData(nameCell("café.bin"), u"pris.bin"_s));
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refusal, u"Le nom \"pris.bin\" ne peut pas être utilisé."_s);
+    QCOMPARE(std::filesystem::file_size(taken), 1u);
+    QVERIFY(std::filesystem::exists(files.path() / "café.bin"));
+
+    auto* newFolder = shown.findChild<QToolButton*>("newFolderButton");
+    newFolder->click();
+    newFolder->click();
+    QVERIFY(std::filesystem::is_directory(files.path() / "Nouveau dossier"));
+    QVERIFY(std::filesystem::is_directory(files.path() / "Nouveau dossier2"));
 }
 
 // A folder typed is gone into; a name typed that does not exist is accepted by Return;
