@@ -46,9 +46,7 @@ TEST(FileName, ReadableName) {
         {"\xF4\x90\x80\x80", r + r + r + r},      // past U+10FFFF
         {"\xE2\x82", r + r},                      // cut short
         {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"}, // four bytes
-        {"\xFF"
-         "a\xFE",
-         r + "a" + r},
+        {std::string("\xFF") + "a\xFE", r + "a" + r},
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(readableName(c.bytes), c.shown) << c.bytes;
