@@ -2,6 +2,7 @@
 
 #include "error_box_text.h"
 #include "file_name.h"
+#include "screen_fit.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -49,22 +50,14 @@ class ErrorMessageBox : public QMessageBox {
   private:
     void fitToScreen() {
         const QRect screenArea = screen()->availableGeometry();
-        const QSize frame = frameGeometry().size() - geometry().size();
+        const QSize frame = windowFrame(*this);
         layout()->activate();
         const QSize around = size() - text_->size();
         const int usualWidth = std::min(screenArea.width() / 2, UsualBoxWidth) - around.width();
         text_->fitWithin(screenArea.size() - frame - around, usualWidth);
+        const QPoint centre = frameGeometry().center(); // where Qt put the box
         setFixedSize(around + text_->size());
-        // Centred where Qt put it, then moved wholly onto the screen.
-        QRect place(QPoint(), size() + frame);
-        place.moveCenter(frameGeometry().center());
-        place.moveLeft(
-            std::clamp(place.left(), screenArea.left(),
-                       std::max(screenArea.left(), screenArea.right() + 1 - place.width())));
-        place.moveTop(
-            std::clamp(place.top(), screenArea.top(),
-                       std::max(screenArea.top(), screenArea.bottom() + 1 - place.height())));
-        move(place.topLeft());
+        placeWithin(*this, frame, screenArea, centre);
     }
 
     ErrorBoxText* text_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "file_dialog.h"
 #include "folder_model.h"
+#include "screen_fit.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -118,14 +119,10 @@ void OpenDialog::fitFirstSize() {
 void OpenDialog::fitScreen() {
     FileDialog& dialog = *dialog_;
     const QRect area = dialog.screen()->availableGeometry();
-    const QSize frame = dialog.frameGeometry().size() - dialog.size();
+    const QSize frame = windowFrame(dialog);
     const QSize size = dialog.size().boundedTo(area.size() - frame);
     if (size != dialog.size()) dialog.resize(size);
-    QRect place(QPoint(), size + frame);
-    place.moveCenter(owner_.frameGeometry().center());
-    place.moveLeft(std::clamp(place.left(), area.left(), area.right() + 1 - place.width()));
-    place.moveTop(std::clamp(place.top(), area.top(), area.bottom() + 1 - place.height()));
-    dialog.move(place.topLeft());
+    placeWithin(dialog, frame, area, owner_.frameGeometry().center());
 }
 
 } // namespace octavue
