@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -70,6 +71,12 @@ std::string nearestFolder(std::string folder) {
     return folder;
 }
 
+// The home folder's bytes as the system gives them; Qt's own path would be text.
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? std::string(home) : QFile::encodeName(QDir::homePath()).toStdString();
+}
+
 std::string workingFolder() {
     std::error_code error;
     const std::filesystem::path here = std::filesystem::current_path(error);
@@ -82,7 +89,7 @@ FileDialog::FileDialog(QWidget* parent)
     : QDialog(parent), model_(new FolderModel(this)), menu_(new EntryMenu(*model_, *this)) {
     setWindowTitle(QStringLiteral("Ouvrir"));
     setSizeGripEnabled(true);
-    home_ = QFile::encodeName(QDir::homePath()).toStdString();
+    home_ = homeFolder();
     auto* grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
     makeTopRow();
