@@ -5,7 +5,7 @@
 //    moves on by the bytes it reads (none past the end), the two page counters, the enabled
 //    states of "Précédents" and "Suivants";
 //  - the page starts at a multiple of 512 within the file and shows at most 512 of its bytes;
-//  - its listing: the file's name, its heading ("Affichage des 512 premiers octets" or
+//  - its listing: the file's name as shown, its heading ("Affichage des 512 premiers octets" or
 //    "<size> octets" at opening, "Affichage des octets <start> à <start + bytes>" after a move),
 //    the fifteen hyphens, then count / 16 full dump lines and one of count % 16 bytes, whose
 //    codes ("HH-" or decimal with "-") and characters (two columns a byte) give back the file's
@@ -15,6 +15,7 @@
 // Input: the mode (even: bytes) with the display options of the first page, the counters (two
 // bytes), the number of moves and the moves (a byte each: the move, then the display options), the
 // path and a zero byte, then the file's bytes, or in the second mode its size (four bytes).
+#include "file_name.h"
 #include "fuzz_input.h"
 #include "page_listing.h"
 #include "paging.h"
@@ -215,9 +216,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string path;
     for (std::uint8_t c = input.byte(); c != 0; c = input.byte()) path += char(c);
     const std::size_t slash = path.rfind('/');
-    const std::string_view name = slash == std::string::npos
-                                      ? std::string_view(path)
-                                      : std::string_view(path).substr(slash + 1);
+    // The name shows as every name does, bytes that are not UTF-8 made readable: a rule that
+    // its own tests check.
+    const std::string name =
+        readableName(slash == std::string::npos ? std::string_view(path)
+                                                : std::string_view(path).substr(slash + 1));
     const auto bytes = withBytes ? input.rest() : std::span<const std::uint8_t>();
     const auto fileSize = std::int32_t(withBytes ? bytes.size() : input.word() & INT_MAX);
 

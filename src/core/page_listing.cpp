@@ -40,7 +40,7 @@ PageListing firstPageListing(std::string_view FileName, std::span<const std::uin
                              DisplayOptions options) {
     const auto size = std::int32_t(FileData.size());
     FirstPage page = firstPageOf(size);
-    return {.name = std::string(shownFileName(FileName)),
+    return {.name = readableName(shownFileName(FileName)),
             .heading = std::move(page.heading),
             .dumpLines = cutPage(FileData, 0, page.length, options),
             .points = FirstPagePoints};
@@ -48,7 +48,7 @@ PageListing firstPageListing(std::string_view FileName, std::span<const std::uin
 
 PageListing laterPageListing(std::string_view FileName, std::span<const std::uint8_t> FileData,
                              const PageState& state, DisplayOptions options) {
-    return {.name = std::string(shownFileName(FileName)),
+    return {.name = readableName(shownFileName(FileName)),
             .heading = laterPageHeading(state),
             .dumpLines = cutPage(FileData, state.start, state.PageBytes, options),
             .points = LaterPagePoints};

@@ -11,7 +11,6 @@
 #include "resources.h"
 #include "ui_octavue1.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -93,7 +92,7 @@ void TForm1::openFile(const std::string& path) {
 
     const std::int32_t FileSize = file_.FileData.size();
     file_.Pages = openedState(file_.Pages, FileSize);
-    Form2->setWindowTitle(QFile::decodeName(file_.FileName.c_str()) + u' ' +
+    Form2->setWindowTitle(QString::fromStdString(readableName(file_.FileName)) + u' ' +
                           QString::number(FileSize) + QStringLiteral("  octets"));
     Form2->display(file_, displayOptions());
 }
@@ -109,7 +108,7 @@ std::optional<OpenedFile> TForm1::openInBackground(const std::string& path) {
             failure = std::current_exception();
         }
     });
-    LoadProgress progress(this, QFile::decodeName(std::string(shownFileName(path)).c_str()),
+    LoadProgress progress(this, QString::fromStdString(readableName(shownFileName(path))),
                           {.bytesRead = [&] { return qint64(control.bytesRead()); },
                            .total = [&] { return qint64(control.total()); },
                            .cancel = [&] { control.cancel(); }});

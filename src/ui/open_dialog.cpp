@@ -1,16 +1,18 @@
 #include "open_dialog.h"
 
-#include "file_list_columns.h"
+#include "file_dialog.h"
 #include "file_type_name.h"
-#include "name_only_icon_provider.h"
+#include "folder_model.h"
+#include "screen_fit.h"
 
+#include <QDateTime>
 #include <QEvent>
-#include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
-#include <QLineEdit>
+#include <QLayout>
+#include <QListWidget>
+#include <QLocale>
 #include <QMimeDatabase>
-#include <QSettings>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeView>
@@ -19,32 +21,21 @@
 namespace octavue {
 namespace {
 
-// Qt's file dialog keeps its history, the last folder visited and its column layout in the
-// user's QtProject.conf, and reads them back when it is made. The program keeps nothing
-// between runs: Qt keeps its settings files in a folder that cannot exist, so none is read
-// or written.
-void keepNoSettingsFiles() {
-    static const bool once = [] {
-        const QString nowhere = QStringLiteral("/dev/null");
-        for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
-            for (const auto scope : {QSettings::UserScope, QSettings::SystemScope})
-                QSettings::setPath(format, scope, nowhere);
-        return true;
-    }();
-    (void)once;
-}
+// The height of the places and the list when the dialog first shows, as Qt's own dialog has
+// them.
+constexpr int FirstListHeight = 300;
 
 // What the columns of the list show for ordinary files, at their widest.
 QStringList columnSamples(int column) {
     const QLocale locale;
     const QMimeDatabase mimeTypes;
     switch (column) {
-    case FileListColumns::NameColumn:
+    case FolderModel::NameColumn:
         return {QStringLiteral("wwwwwwwwwwwwwwwwwwwwwwwwww")}; // Qt's own width for names
-    case FileListColumns::SizeColumn:
+    case FolderModel::SizeColumn:
         return {locale.formattedDataSize(1023), locale.formattedDataSize(1023 * 1024 + 1023),
                 locale.formattedDataSize(Q_INT64_C(1023) << 30)};
-    case FileListColumns::TypeColumn:
+    case FolderModel::TypeColumn:
         return {fileTypeName(mimeTypes.mimeTypeForName(QStringLiteral("inode/directory"))),
                 fileTypeName(mimeTypes.mimeTypeForName(QStringLiteral("text/plain")))};
     default:
@@ -65,7 +56,7 @@ int fitColumns(QTreeView& list) {
         int width = header.sectionSizeHint(column);
         for (const QString& sample : columnSamples(column))
             width = std::max(width, metrics.horizontalAdvance(sample) + margins);
-        if (column == FileListColumns::NameColumn) // names follow their icon
+        if (column == FolderModel::NameColumn) // names follow their icon
             width += list.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &list);
         header.resizeSection(column, width);
         total += width;
@@ -79,58 +70,60 @@ OpenDialog::OpenDialog(QWidget& owner) : owner_(owner) {}
 
 OpenDialog::~OpenDialog() = default;
 
-QFileDialog& OpenDialog::dialog() {
-    if (dialog_) return *dialog_;
-    keepNoSettingsFiles();
-    icons_ = std::make_unique<NameOnlyIconProvider>();
-    dialog_ = std::make_unique<QFileDialog>(&owner_);
-    QFileDialog& dialog = *dialog_;
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setIconProvider(icons_.get());
-    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
-    dialog.setProxyModel(new FileListColumns(&dialog)); // the dialog owns it
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile); // a name that does not exist is accepted too
-    dialog.installEventFilter(this);
-    return dialog;
+FileDialog& OpenDialog::dialog() {
+    if (!dialog_) {
+        dialog_ = std::make_unique<FileDialog>(&owner_);
+        dialog_->installEventFilter(this);
+    }
+    return *dialog_;
 }
 
 std::optional<std::string> OpenDialog::Execute(const std::string& previous) {
-    QFileDialog& dialog = this->dialog();
-    if (previous.empty()) {
-        dialog.setDirectory(QDir::currentPath());
-        if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            name->clear();
-    } else {
-        dialog.selectFile(QFile::decodeName(previous.c_str()));
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+    FileDialog& dialog = this->dialog();
+    dialog.startOn(previous);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.chosenPath();
 }
 
 bool OpenDialog::eventFilter(QObject* watched, QEvent* event) {
-    // Laid out only once it shows: the first size is fitted then, before it is drawn.
-    if (watched == dialog_.get() && event->type() == QEvent::Show && !fitted_) fitFirstSize();
+    // Laid out only once it shows: the first size is fitted then, before it is drawn, and
+    // the screen at each showing.
+    if (watched == dialog_.get() && event->type() == QEvent::Show) {
+        if (!fitted_) fitFirstSize();
+        fitScreen();
+    }
     return QObject::eventFilter(watched, event);
 }
 
 void OpenDialog::fitFirstSize() {
     fitted_ = true;
-    QFileDialog& dialog = *dialog_;
+    FileDialog& dialog = *dialog_;
     auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-    auto* places = dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+    auto* places = dialog.findChild<QListWidget*>(QStringLiteral("sidebar"));
     auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
-    if (!list || !places || !splitter) return; // another make of Qt's dialog: left as it is
+    dialog.layout()->activate();
 
-    // The places at the left show their names whole ("Ordinateur" and the home folder).
-    const int placesWidth =
-        std::max(places->width(), places->sizeHintForColumn(0) + 2 * places->frameWidth());
+    // The places at the left as wide as their names ("Ordinateur" and the home folder), the
+    // list wide enough for its columns and as tall as in Qt's own dialog.
+    const int placesWidth = places->sizeHintForColumn(0) + 2 * places->frameWidth();
+    const int listWidth = splitter->width() - placesWidth - splitter->handleWidth();
     const int columnsWidth = fitColumns(*list);
     const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int growth = (placesWidth - places->width()) +
-                       std::max(0, columnsWidth + scrollBar - list->viewport()->width());
-    if (growth > 0) dialog.resize(dialog.width() + growth, dialog.height());
-    splitter->setSizes({placesWidth, splitter->width() - placesWidth});
+    const int growth = std::max(0, columnsWidth + scrollBar + 2 * list->frameWidth() - listWidth);
+    const int taller = std::max(0, FirstListHeight - splitter->height());
+    dialog.resize(dialog.width() + growth, dialog.height() + taller);
+    splitter->setSizes({placesWidth, splitter->width() + growth - placesWidth});
+}
+
+// On a screen smaller than the dialog, the dialog takes the screen's size, and it lies wholly
+// on the screen, near the middle of its owner.
+void OpenDialog::fitScreen() {
+    FileDialog& dialog = *dialog_;
+    const QRect area = dialog.screen()->availableGeometry();
+    const QSize frame = windowFrame(dialog);
+    const QSize size = dialog.size().boundedTo(area.size() - frame);
+    if (size != dialog.size()) dialog.resize(size);
+    placeWithin(dialog, frame, area, owner_.frameGeometry().center());
 }
 
 } // namespace octavue

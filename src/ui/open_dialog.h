@@ -5,17 +5,16 @@
 #include <optional>
 #include <string>
 
-class QFileDialog;
 class QWidget;
 
 namespace octavue {
 
-class NameOnlyIconProvider;
+class FileDialog;
 
-// The main window's open-file dialog: Qt's own dialog (not the desktop's), made at its first
-// use and kept for the rest of the run, in open mode, with no filter, accepting a name that
-// does not exist. It lists any folder without opening a file in it, writes its sizes, dates
-// and types in the default locale, and reads and writes no settings file: where it starts is
+// The main window's open-file dialog, made at its first use and kept for the rest of the
+// run: open mode, no filter, a name that does not exist accepted, every path as bytes. Its
+// first size shows the places and the list's headings whole; it then fits the screen it opens
+// on, every control wholly on it. It reads and writes no settings file: where it starts is
 // handed to it each time.
 class OpenDialog : public QObject {
     Q_OBJECT
@@ -30,18 +29,17 @@ class OpenDialog : public QObject {
     std::optional<std::string> Execute(const std::string& previous);
 
     // The dialog itself, made at the first call.
-    QFileDialog& dialog();
+    FileDialog& dialog();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void fitFirstSize();
+    void fitScreen();
 
     QWidget& owner_;
-    // Declared before the dialog, so that it outlives the dialog's gathering thread.
-    std::unique_ptr<NameOnlyIconProvider> icons_;
-    std::unique_ptr<QFileDialog> dialog_;
+    std::unique_ptr<FileDialog> dialog_;
     bool fitted_ = false;
 };
 

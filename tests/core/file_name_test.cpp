@@ -29,5 +29,28 @@ TEST(FileName, ShownNameExtensionAndBitmapTest) {
     }
 }
 
+// Each byte outside a well-formed UTF-8 sequence shows as U+FFFD; the rest is kept as it is.
+TEST(FileName, ReadableName) {
+    const std::string r = "\xEF\xBF\xBD"; // U+FFFD
+    struct Case {
+        std::string bytes, shown;
+    } cases[] = {
+        {"plain.bin", "plain.bin"},
+        {"\xC3\xA9t\xC3\xA9_\xC3\xBC.bin", "\xC3\xA9t\xC3\xA9_\xC3\xBC.bin"}, // été_ü
+        {"/tmp/caf\xE9.bin", "/tmp/caf" + r + ".bin"},                        // Latin-1
+        {"caf\xE9", "caf" + r},                                               // at the end
+        {"\x80\xBF", r + r},                                                  // lone continuations
+        {"\xC0\xAF", r + r},                                                  // overlong "/"
+        {"\xE0\x80\xAF", r + r + r},              // overlong, three bytes
+        {"\xED\xA0\x80", r + r + r},              // a surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r},      // past U+10FFFF
+        {"\xE2\x82", r + r},                      // cut short
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"}, // four bytes
+        {std::string("\xFF") + "a\xFE", r + "a" + r},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(readableName(c.bytes), c.shown) << c.bytes;
+}
+
 } // namespace
 } // namespace octavue

@@ -57,6 +57,20 @@ TEST(PageDisplay, FirstPageListing) {
         EXPECT_EQ(canvas.drawn[i].text, file.listing.charLine(int(i)));
 }
 
+// Both panes show a name that is not UTF-8 readably, each undecodable byte as U+FFFD, on the
+// first page and the later ones.
+TEST(PageDisplay, NameNotInUtf8ShowsReadably) {
+    const std::string path = "/tmp/d\xE9j\xE0/caf\xE9.bin", shown = "caf\xEF\xBF\xBD.bin";
+    FirstPageShown file(600, path);
+    EXPECT_EQ(file.panes.memo1.lines.at(0), shown);
+    EXPECT_EQ(file.panes.canvas.drawn.at(0).text, shown);
+    PageState next;
+    next.start = 512;
+    next.PageBytes = 88;
+    EXPECT_EQ(laterPageListing(path, file.bytes, next, {}).codeLine(0), shown);
+    EXPECT_EQ(laterPageListing(path, file.bytes, next, {}).charLine(0), shown);
+}
+
 TEST(PageDisplay, ShowingFillsTheCurrentSurfaceWhite) {
     FirstPageShown file(0);
     const auto& canvas = file.panes.canvas;

@@ -33,8 +33,7 @@ struct Listing {
     PageListing listing;
 
     Listing(const std::vector<std::uint8_t>& bytes, std::int32_t pageStart,
-            DisplayOptions options = {}) {
-        const std::string path = "/home/user/essai.bin";
+            DisplayOptions options = {}, const std::string& path = "/home/user/essai.bin") {
         const auto size = std::int32_t(bytes.size());
         if (pageStart == 0) {
             listing = firstPageListing(path, bytes, options);
@@ -59,6 +58,15 @@ TEST(PrintPage, EmptyFile) {
     const Listing listing({}, 0);
     EXPECT_EQ(printed(listing),
               (std::vector<std::string>{"essai.bin", "0 octets", "3:" + std::string(9, ' ')}));
+}
+
+// A name that is not UTF-8 prints as the viewer shows it: each undecodable byte as U+FFFD.
+TEST(PrintPage, NameNotInUtf8PrintsReadably) {
+    for (const std::int32_t pageStart : {0, 512}) {
+        const Listing listing(testing::countingBytes(600), pageStart, {},
+                              "/tmp/d\xE9j\xE0/caf\xE9.bin");
+        EXPECT_EQ(printed(listing).front(), "caf\xEF\xBF\xBD.bin");
+    }
 }
 
 TEST(PrintPage, FullPageNumbersDumpLinesFromThree) {

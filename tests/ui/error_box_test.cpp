@@ -3,8 +3,12 @@
 #include "app_error.h"
 #include "application_title.h"
 #include "error_box.h"
+#include "file_name.h"
 #include "window_driver.h"
 
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <new>
 
 using namespace octavue;
@@ -20,6 +24,8 @@ class ErrorBoxTest : public QObject {
     void titleComesFromTheExecutableName();
     void guardShowsEveryFailureInTheErrorBox_data();
     void guardShowsEveryFailureInTheErrorBox();
+    void wholeMessageOnScreen_data();
+    void wholeMessageOnScreen();
 };
 
 void ErrorBoxTest::finalFullStopRule_data() {
@@ -98,6 +104,62 @@ void ErrorBoxTest::guardShowsEveryFailureInTheErrorBox() {
     QCOMPARE(box.caption, "Essai");
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, 1);
+}
+
+// A path of `length` characters or more, of folders of 250 letters.
+static std::string longPath(std::size_t length) {
+    std::string path;
+    for (char letter = 'a'; path.size() < length; ++letter) path += "/" + std::string(250, letter);
+    return path + "/x.bin";
+}
+
+void ErrorBoxTest::wholeMessageOnScreen_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("short") << QByteArray("/tmp/x");
+    QTest::newRow("720 characters") << QByteArray::fromStdString(longPath(720));
+    QTest::newRow("2000 characters") << QByteArray::fromStdString(longPath(2000));
+    QTest::newRow("not UTF-8") << QByteArray::fromStdString(longPath(1000) + "/caf\xE9.bin");
+    QTest::newRow("blanks") << QByteArray(300, 'a').append(QByteArray(" bb").repeated(200));
+}
+
+// The whole message shows, each line inside the box, and the box lies wholly on the screen.
+void ErrorBoxTest::wholeMessageOnScreen() {
+    QFETCH(QByteArray, path);
+    QWidget owner;
+    owner.resize(300, 100);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    struct Seen {
+        QString text, shown;
+        QRect box, screen, textArea;
+        int scrollRange = -1, widestLine = 0, textWidth = 0;
+    } seen;
+    whenModal<QMessageBox>(
+        [&](QMessageBox& box) {
+            seen.text = box.text();
+            seen.box = box.frameGeometry();
+            seen.screen = box.screen()->availableGeometry();
+            auto* text = box.findChild<QTextEdit*>();
+            if (!text) return;
+            seen.shown = text->toPlainText();
+            seen.textArea = QRect(text->mapTo(&box, QPoint()), text->size());
+            seen.scrollRange = text->verticalScrollBar()->maximum();
+            seen.widestLine = int(text->document()->idealWidth());
+            seen.textWidth = text->viewport()->width();
+            QVERIFY(text->isVisible());
+            box.button(QMessageBox::Ok)->click();
+        },
+        "error box");
+    const std::string bytes = path.toStdString();
+    guarded([&] { throw AppError(formatMessage(messages::CannotOpenFile, bytes)); });
+    const QString expected =
+        QString::fromStdString(readableName(formatMessage(messages::CannotOpenFile, bytes) + "."));
+    QCOMPARE(seen.text, expected);
+    QCOMPARE(seen.shown, expected);
+    QCOMPARE(seen.scrollRange, 0); // nothing hidden below
+    QVERIFY2(seen.widestLine <= seen.textWidth, "a line runs past the box's edge");
+    QVERIFY(QRect(QPoint(), seen.box.size()).contains(seen.textArea));
+    QVERIFY2(seen.screen.contains(seen.box), "the box is not wholly on the screen");
 }
 
 QTEST_MAIN(ErrorBoxTest)

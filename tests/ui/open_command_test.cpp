@@ -295,9 +295,8 @@ void OpenCommandTest::directoryAndFifoAreRefused() {
         ErrorBox box;
         // The dialog itself goes into a folder named in it; a program handing it back
         // anyway must still be refused.
-        whenModal<QFileDialog>(
-            [&](QFileDialog& dialog) {
-                dialog.selectFile(QString::fromStdString(path));
+        whenModal<FileDialog>(
+            [&](FileDialog& dialog) {
                 dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
                 static_cast<QDialog&>(dialog).done(QDialog::Accepted);
             },

@@ -4,12 +4,21 @@
 
 #include "application_setup.h"
 #include "counting_bytes.h"
+#include "file_dialog.h"
+#include "file_name.h"
+#include "folder_model.h"
+#include "folder_path.h"
 #include "open_dialog.h"
 #include "temp_dir.h"
 #include "window_driver.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
 #include <QTreeView>
 #include <filesystem>
 #include <sys/inotify.h>
@@ -19,22 +28,23 @@
 
 using namespace octavue;
 using namespace octavue::testing;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 // The columns of the dialog's list.
 enum Column { Name, Size, Type, Modified };
 
-QTreeView& listOf(QFileDialog& dialog) {
+QTreeView& listOf(FileDialog& dialog) {
     return *dialog.findChild<QTreeView*>("treeView");
 }
 
-QAbstractItemModel& modelOf(QFileDialog& dialog) {
+QAbstractItemModel& modelOf(FileDialog& dialog) {
     return *listOf(dialog).model();
 }
 
 // The row of `name` in the folder the dialog shows, once listed; -1 when it is not listed.
-int rowOf(QFileDialog& dialog, const QString& name) {
+int rowOf(FileDialog& dialog, const QString& name) {
     QAbstractItemModel& model = modelOf(dialog);
     const QModelIndex folder = listOf(dialog).rootIndex();
     for (int row = 0; row < model.rowCount(folder); ++row)
@@ -42,7 +52,7 @@ int rowOf(QFileDialog& dialog, const QString& name) {
     return -1;
 }
 
-QString cell(QFileDialog& dialog, const QString& name, Column column) {
+QString cell(FileDialog& dialog, const QString& name, Column column) {
     const int row = rowOf(dialog, name);
     if (row < 0) return QStringLiteral("(not listed)");
     return modelOf(dialog).index(row, column, listOf(dialog).rootIndex()).data().toString();
@@ -50,7 +60,7 @@ QString cell(QFileDialog& dialog, const QString& name, Column column) {
 
 // Whether every entry of the folder shown has its type, which the dialog's gathering thread
 // gives each file once it has looked at it.
-bool everyTypeKnown(QFileDialog& dialog) {
+bool everyTypeKnown(FileDialog& dialog) {
     QAbstractItemModel& model = modelOf(dialog);
     const QModelIndex folder = listOf(dialog).rootIndex();
     if (model.rowCount(folder) == 0) return false;
@@ -60,8 +70,8 @@ bool everyTypeKnown(QFileDialog& dialog) {
 }
 
 // Shows `folder` in the dialog, without showing the dialog, until every entry has its type.
-bool listed(QFileDialog& dialog, const QString& folder) {
-    dialog.setDirectory(folder);
+bool listed(FileDialog& dialog, const QString& folder) {
+    dialog.setFolder(folder.toStdString());
     return QTest::qWaitFor([&] { return everyTypeKnown(dialog); }, 10000);
 }
 
@@ -96,6 +106,38 @@ class OpenedFiles {
     int watch_;
 };
 
+// How a user opens an entry of the list.
+enum class Way { DoubleClick, SelectAndOpen, SelectAndReturn };
+
+// Opens the entry on `row` of the list the way given, with the mouse and the keyboard.
+void pick(FileDialog& dialog, int row, Way way) {
+    QTreeView& list = listOf(dialog);
+    const QModelIndex entry = list.model()->index(row, Name);
+    // The list lays out its rows a moment after it shows.
+    QVERIFY(QTest::qWaitFor([&] { return list.visualRect(entry).isValid(); }, 5000));
+    const QPoint place = list.visualRect(entry).center();
+    // A double-click comes as a click, then a second press that Qt makes a double-click.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, place);
+    if (way == Way::DoubleClick) {
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, place);
+        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, place);
+        return;
+    }
+    if (way == Way::SelectAndOpen)
+        QTest::mouseClick(
+            dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open),
+            Qt::LeftButton);
+    else
+        QTest::keyClick(&list, Qt::Key_Return);
+}
+
+int rowsNamed(FileDialog& dialog, const QString& name) {
+    int count = 0;
+    for (int row = 0; row < modelOf(dialog).rowCount(); ++row)
+        count += modelOf(dialog).index(row, Name).data().toString() == name;
+    return count;
+}
+
 void setModified(const std::string& path, QDateTime when) {
     const utimbuf times{when.toSecsSinceEpoch(), when.toSecsSinceEpoch()};
     utime(path.c_str(), &times);
@@ -115,6 +157,9 @@ class OpenDialogTest : public QObject {
     void headingsAndPlacesWholeAtFirstSize();
     void oneDialogForTheRunStartingWhereItIsTold();
     void keepsNoSettingsFile();
+    void namesNotInUtf8OpenTheirOwnFile();
+    void typedNamesAndKeys();
+    void newFolderRenameAndHiddenFiles();
 
   private:
     std::unique_ptr<ApplicationSetup> setup;
@@ -170,7 +215,7 @@ void OpenDialogTest::sizesDatesAndTypesInFrench() {
     std::filesystem::create_directory(files.path() / "sub");
 
     OpenDialog dialog(owner);
-    QFileDialog& shown = dialog.dialog();
+    FileDialog& shown = dialog.dialog();
     QVERIFY(listed(shown, QString::fromStdString(files.path().string())));
     QCOMPARE(cell(shown, "small.bin", Size), "517 octets");
     QCOMPARE(cell(shown, "large.bin", Size), "3,50 Kio");
@@ -196,8 +241,8 @@ void OpenDialogTest::headingsAndPlacesWholeAtFirstSize() {
         QStringList cut;
         int columnsWidth = 0, listWidth = 0, placesNeed = 0, placesWidth = 0;
     } seen;
-    whenModal<QFileDialog>(
-        [&](QFileDialog& shown) {
+    whenModal<FileDialog>(
+        [&](FileDialog& shown) {
             QTreeView& list = listOf(shown);
             seen.typed = QTest::qWaitFor([&] { return everyTypeKnown(shown); }, 10000);
             QHeaderView& header = *list.header();
@@ -226,12 +271,12 @@ void OpenDialogTest::oneDialogForTheRunStartingWhereItIsTold() {
     TempDir files;
     const std::string first = files.write("first.bin", countingBytes(10));
     OpenDialog dialog(owner);
-    QFileDialog* shownFirst = nullptr;
-    QFileDialog* shownThen = nullptr;
+    FileDialog* shownFirst = nullptr;
+    FileDialog* shownThen = nullptr;
     QString startName, startFolder;
 
-    whenModal<QFileDialog>(
-        [&](QFileDialog& shown) {
+    whenModal<FileDialog>(
+        [&](FileDialog& shown) {
             shownFirst = &shown;
             shown.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(first));
             static_cast<QDialog&>(shown).accept(); // as the Open button does
@@ -240,11 +285,11 @@ void OpenDialogTest::oneDialogForTheRunStartingWhereItIsTold() {
     QCOMPARE(dialog.Execute({}).value_or(""), first);
 
     // The next time, on the path chosen before; a cancel gives nothing.
-    whenModal<QFileDialog>(
-        [&](QFileDialog& shown) {
+    whenModal<FileDialog>(
+        [&](FileDialog& shown) {
             shownThen = &shown;
             startName = shown.findChild<QLineEdit*>("fileNameEdit")->text();
-            startFolder = shown.directory().absolutePath();
+            startFolder = QString::fromStdString(shown.folder());
             shown.reject();
         },
         "open dialog");
@@ -254,10 +299,10 @@ void OpenDialogTest::oneDialogForTheRunStartingWhereItIsTold() {
     QCOMPARE(startFolder, QString::fromStdString(files.path().string()));
 
     // With no path before, on the working folder and no name.
-    whenModal<QFileDialog>(
-        [&](QFileDialog& shown) {
+    whenModal<FileDialog>(
+        [&](FileDialog& shown) {
             startName = shown.findChild<QLineEdit*>("fileNameEdit")->text();
-            startFolder = shown.directory().absolutePath();
+            startFolder = QString::fromStdString(shown.folder());
             shown.reject();
         },
         "open dialog");
@@ -276,6 +321,135 @@ void OpenDialogTest::keepsNoSettingsFile() {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(settings.path()))
         written.push_back(entry.path().string());
     QCOMPARE(written, std::vector<std::string>());
+}
+
+// Two files whose names differ only in a byte that is not UTF-8 show alike and each opens
+// itself, by a double-click, by "Ouvrir" and by Return; so does a file in a folder whose name
+// is not UTF-8, gone into with a double-click.
+void OpenDialogTest::namesNotInUtf8OpenTheirOwnFile() {
+    TempDir files;
+    const std::string e9 = files.write("caf\xE9.bin", countingBytes(1));
+    const std::string e8 = files.write("caf\xE8.bin", countingBytes(2));
+    std::filesystem::create_directory(files.path() / "d\xE9j\xE0");
+    const std::string inside = files.write("d\xE9j\xE0/dedans.bin", countingBytes(3));
+    const std::string start = (files.path() / "start.bin").string(); // not there
+    OpenDialog dialog(owner);
+
+    for (const Way way : {Way::DoubleClick, Way::SelectAndOpen, Way::SelectAndReturn})
+        for (const std::string& path : {e9, e8}) {
+            int alike = 0;
+            whenModal<FileDialog>(
+                [&](FileDialog& shown) {
+                    alike = rowsNamed(shown, u"caf\uFFFD.bin"_s);
+                    pick(shown, shown.model().rowOf(shownFileName(path)), way);
+                },
+                "open dialog");
+            QCOMPARE(dialog.Execute(start).value_or("(nothing)"), path);
+            QCOMPARE(alike, 2);
+        }
+
+    QString folderShown;
+    whenModal<FileDialog>(
+        [&](FileDialog& shown) {
+            pick(shown, rowOf(shown, u"d\uFFFDj\uFFFD"_s), Way::DoubleClick);
+            folderShown = shown.findChild<QComboBox*>("lookInCombo")->currentText();
+            pick(shown, rowOf(shown, "dedans.bin"), Way::DoubleClick);
+        },
+        "open dialog");
+    QCOMPARE(dialog.Execute(start).value_or("(nothing)"), inside);
+    QCOMPARE(folderShown, QString::fromStdString(files.path().string()) + u"/d\uFFFDj\uFFFD"_s);
+
+    // The folder's name typed as it shows names it too, being the only one to show so.
+    std::string folderTyped;
+    whenModal<FileDialog>(
+        [&](FileDialog& shown) {
+            auto* name = shown.findChild<QLineEdit*>("fileNameEdit");
+            name->setText(u"d\uFFFDj\uFFFD"_s);
+            QTest::keyClick(name, Qt::Key_Return);
+            folderTyped = shown.folder();
+            shown.reject();
+        },
+        "open dialog");
+    QVERIFY(!dialog.Execute(start));
+    QCOMPARE(folderTyped, parentFolder(inside));
+}
+
+// The list's menu: a new folder each time, named as Qt's dialog names them; a name edited
+// renames its entry, bytes and all, never over another; hidden files show when asked.
+void OpenDialogTest::newFolderRenameAndHiddenFiles() {
+    TempDir files;
+    const std::string latin1 = files.write("caf\xE9.bin", {1});
+    const std::string taken = files.write("pris.bin", {2});
+    files.write(".cach\xE9", {});
+    OpenDialog dialog(owner);
+    FileDialog& shown = dialog.dialog();
+    QVERIFY(listed(shown, QString::fromStdString(files.path().string())));
+    FolderModel& model = shown.model();
+
+    QCOMPARE(rowsNamed(shown, u".cach\uFFFD"_s), 0);
+    model.setShowHidden(true);
+    QCOMPARE(rowsNamed(shown, u".cach\uFFFD"_s), 1);
+    model.setShowHidden(false);
+
+    QSignalSpy refused(&model, &FolderModel::renameRefused);
+    const auto nameCell = [&](const std::string& name) {
+        return model.index(model.rowOf(name), FolderModel::NameColumn);
+    };
+    QVERIFY(model.setData(nameCell("caf\xE9.bin"), u"café.bin"_s));
+    QVERIFY(!std::filesystem::exists(latin1));
+    QVERIFY(std::filesystem::exists(files.path() / "café.bin"));
+    QString refusal;
+    whenModal<QMessageBox>([&](QMessageBox& box) { refusal = box.text(); }, "refusal");
+    QVERIFY(!model.setData(nameCell("café.bin"), u"pris.bin"_s));
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refusal, u"Le nom \"pris.bin\" ne peut pas être utilisé."_s);
+    QCOMPARE(std::filesystem::file_size(taken), 1u);
+    QVERIFY(std::filesystem::exists(files.path() / "café.bin"));
+
+    auto* newFolder = shown.findChild<QToolButton*>("newFolderButton");
+    newFolder->click();
+    newFolder->click();
+    QVERIFY(std::filesystem::is_directory(files.path() / "Nouveau dossier"));
+    QVERIFY(std::filesystem::is_directory(files.path() / "Nouveau dossier2"));
+}
+
+// A folder typed is gone into; a name typed that does not exist is accepted by Return;
+// Backspace in the list goes up a folder, and Escape cancels.
+void OpenDialogTest::typedNamesAndKeys() {
+    TempDir files;
+    std::filesystem::create_directory(files.path() / "sous-dossier été");
+    const std::string folder = files.path().string();
+    const std::string sub = folder + "/sous-dossier été";
+    OpenDialog dialog(owner);
+    struct Seen {
+        std::string afterFolder, afterBackspace;
+        QString nameAfterFolder;
+    } seen;
+    whenModal<FileDialog>(
+        [&](FileDialog& shown) {
+            auto* name = shown.findChild<QLineEdit*>("fileNameEdit");
+            name->setText(QString::fromStdString(sub));
+            QTest::keyClick(name, Qt::Key_Return);
+            seen.afterFolder = shown.folder();
+            seen.nameAfterFolder = name->text();
+            QTest::keyClick(&listOf(shown), Qt::Key_Backspace);
+            seen.afterBackspace = shown.folder();
+            QTest::keyClick(&listOf(shown), Qt::Key_Return); // nothing selected: stays
+            name->setText(u"sous-dossier été/nouveau.bin"_s);
+            QTest::keyClick(name, Qt::Key_Return);
+        },
+        "open dialog");
+    QCOMPARE(dialog.Execute({}).value_or("(nothing)"), sub + "/nouveau.bin");
+    QCOMPARE(seen.afterFolder, sub);
+    QCOMPARE(seen.nameAfterFolder, "");
+    QCOMPARE(seen.afterBackspace, folder);
+
+    whenModal<FileDialog>(
+        [&](FileDialog& shown) {
+            QTest::keyClick(shown.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Escape);
+        },
+        "open dialog");
+    QVERIFY(!dialog.Execute(sub + "/nouveau.bin"));
 }
 
 QTEST_MAIN(OpenDialogTest)

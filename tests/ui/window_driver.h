@@ -4,12 +4,14 @@
 // viewer wait in QDialog::exec(), so what a test does there is scheduled beforehand and runs
 // as soon as the expected modal window comes up.
 
+#include "file_dialog.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
-#include <QFileDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -52,8 +54,8 @@ void whenModal(std::function<void(T&)> action, const char* what, int timeoutMs =
 
 // Types `path` as the file name of the next open dialog and accepts it.
 inline void chooseInOpenDialog(const QString& path, QString* startName = nullptr) {
-    whenModal<QFileDialog>(
-        [=](QFileDialog& dialog) {
+    whenModal<FileDialog>(
+        [=](FileDialog& dialog) {
             if (startName) *startName = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
             // Typing into the name box drops the list's selection only while the box has the
             // keyboard focus, which a test cannot count on: drop it here.
@@ -66,11 +68,11 @@ inline void chooseInOpenDialog(const QString& path, QString* startName = nullptr
 
 // Cancels the next open dialog; `startPath`, when given, gets the path it started on.
 inline void cancelOpenDialog(QString* startPath = nullptr) {
-    whenModal<QFileDialog>(
-        [=](QFileDialog& dialog) {
+    whenModal<FileDialog>(
+        [=](FileDialog& dialog) {
             if (startPath)
-                *startPath = dialog.directory().filePath(
-                    dialog.findChild<QLineEdit*>("fileNameEdit")->text());
+                *startPath = QDir(QString::fromStdString(dialog.folder()))
+                                 .filePath(dialog.findChild<QLineEdit*>("fileNameEdit")->text());
             dialog.reject();
         },
         "open dialog");

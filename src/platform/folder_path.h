@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace octavue {
+
+// Paths of the open dialog, as strings of bytes: "/" parts them and nothing else is read into
+// them, so a name that is not UTF-8 goes through unchanged.
+
+// `path` without "." parts, doubled slashes or a final slash; ".." takes the part before it.
+std::string cleanPath(std::string_view path);
+
+// The folder that holds `path` ("/" for "/" and for what lies right under it).
+std::string parentFolder(std::string_view path);
+
+// `name` in `folder`; a name that starts with "/" is a path of its own, and "~" at the start
+// of one stands for `home`.
+std::string pathInFolder(std::string_view folder, std::string_view name, std::string_view home);
+
+} // namespace octavue

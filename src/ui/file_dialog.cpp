@@ -1,0 +1,406 @@
+#include "file_dialog.h"
+
+#include "entry_menu.h"
+#include "file_name.h"
+#include "folder_listing.h"
+#include "folder_model.h"
+#include "folder_path.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeView>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace octavue {
+namespace {
+
+// Where an item keeps the bytes of the folder it stands for.
+constexpr int FolderRole = Qt::UserRole;
+
+QString shown(std::string_view bytes) {
+    return QString::fromStdString(readableName(bytes));
+}
+
+QByteArray bytesOf(const std::string& path) {
+    return QByteArray(path.data(), qsizetype(path.size()));
+}
+
+std::string pathOf(const QVariant& bytes) {
+    return bytes.toByteArray().toStdString();
+}
+
+QToolButton* toolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon,
+                        const QString& tip) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setIcon(parent->style()->standardIcon(icon, nullptr, parent));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text) {
+    auto* made = new QLabel(text, parent);
+    made->setObjectName(QString::fromLatin1(name));
+    return made;
+}
+
+// The folder a dialog starts in when `path` names no folder: the nearest one above it.
+std::string nearestFolder(std::string folder) {
+    while (!isFolder(folder) && folder != "/") folder = parentFolder(folder);
+    return folder;
+}
+
+// The home folder's bytes as the system gives them; Qt's own path would be text.
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? std::string(home) : QFile::encodeName(QDir::homePath()).toStdString();
+}
+
+std::string workingFolder() {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return error ? std::string("/") : here.native();
+}
+
+} // namespace
+
+FileDialog::FileDialog(QWidget* parent)
+    : QDialog(parent), model_(new FolderModel(this)), menu_(new EntryMenu(*model_, *this)) {
+    setWindowTitle(QStringLiteral("Ouvrir"));
+    setSizeGripEnabled(true);
+    home_ = homeFolder();
+    auto* grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    makeTopRow();
+    makeViews();
+    makeBottomRows();
+    connectParts();
+    name_->setFocus();
+}
+
+FileDialog::~FileDialog() = default;
+
+void FileDialog::makeTopRow() {
+    auto* grid = static_cast<QGridLayout*>(layout());
+    grid->addWidget(label(this, "lookInLabel", QStringLiteral("Voir dans :")), 0, 0);
+    auto* row = new QHBoxLayout;
+    lookIn_ = new QComboBox(this);
+    lookIn_->setObjectName(QStringLiteral("lookInCombo"));
+    lookIn_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    lookIn_->setMinimumContentsLength(10);
+    lookIn_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    row->addWidget(lookIn_);
+    back_ = toolButton(this, "backButton", QStyle::SP_ArrowBack, QStringLiteral("Précédent"));
+    forward_ =
+        toolButton(this, "forwardButton", QStyle::SP_ArrowForward, QStringLiteral("Suivant"));
+    up_ = toolButton(this, "toParentButton", QStyle::SP_FileDialogToParent,
+                     QStringLiteral("Dossier parent"));
+    newFolder_ = toolButton(this, "newFolderButton", QStyle::SP_FileDialogNewFolder,
+                            QStringLiteral("Créer un nouveau dossier"));
+    listMode_ = toolButton(this, "listModeButton", QStyle::SP_FileDialogListView,
+                           QStringLiteral("Vue en liste"));
+    detailMode_ = toolButton(this, "detailModeButton", QStyle::SP_FileDialogDetailedView,
+                             QStringLiteral("Vue détaillée"));
+    listMode_->setCheckable(true);
+    detailMode_->setCheckable(true);
+    detailMode_->setChecked(true);
+    for (QToolButton* button : {back_, forward_, up_, newFolder_, listMode_, detailMode_})
+        row->addWidget(button);
+    grid->addLayout(row, 0, 1, 1, 2);
+}
+
+void FileDialog::makeViews() {
+    auto* splitter = new QSplitter(this);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->setChildrenCollapsible(false);
+    places_ = new QListWidget(splitter);
+    places_->setObjectName(QStringLiteral("sidebar"));
+    places_->setAccessibleName(QStringLiteral("Barre latérale"));
+    const QFileIconProvider icons;
+    auto* computer = new QListWidgetItem(icons.icon(QAbstractFileIconProvider::Computer),
+                                         QStringLiteral("Ordinateur"), places_);
+    computer->setData(FolderRole, QByteArray());
+    auto* home = new QListWidgetItem(icons.icon(QAbstractFileIconProvider::Folder),
+                                     shown(shownFileName(home_)), places_);
+    home->setData(FolderRole, bytesOf(home_));
+
+    views_ = new QStackedWidget(splitter);
+    list_ = new QListView(views_);
+    list_->setObjectName(QStringLiteral("listView"));
+    list_->setModel(model_);
+    list_->setWrapping(true);
+    list_->setResizeMode(QListView::Adjust);
+    list_->setTextElideMode(Qt::ElideMiddle);
+    tree_ = new QTreeView(views_);
+    tree_->setObjectName(QStringLiteral("treeView"));
+    tree_->setModel(model_);
+    tree_->setSelectionModel(list_->selectionModel());
+    tree_->setRootIsDecorated(false);
+    tree_->setItemsExpandable(false);
+    tree_->setUniformRowHeights(true);
+    tree_->setSortingEnabled(true);
+    tree_->sortByColumn(FolderModel::NameColumn, Qt::AscendingOrder);
+    tree_->setTextElideMode(Qt::ElideMiddle);
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(list_), static_cast<QAbstractItemView*>(tree_)}) {
+        view->setAccessibleName(QStringLiteral("Fichiers"));
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->installEventFilter(this);
+        menu_->attach(*view);
+        views_->addWidget(view);
+    }
+    views_->setCurrentWidget(tree_);
+    splitter->setStretchFactor(1, 1);
+    static_cast<QGridLayout*>(layout())->addWidget(splitter, 1, 0, 1, 3);
+}
+
+void FileDialog::makeBottomRows() {
+    auto* grid = static_cast<QGridLayout*>(layout());
+    QLabel* nameLabel = label(this, "fileNameLabel", QStringLiteral("&Nom de fichier :"));
+    name_ = new QLineEdit(this);
+    name_->setObjectName(QStringLiteral("fileNameEdit"));
+    nameLabel->setBuddy(name_);
+    // Names of the folder shown complete what is typed, as in Qt's dialog.
+    auto* completer = new QCompleter(model_, name_);
+    completer->setCompletionColumn(FolderModel::NameColumn);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    name_->setCompleter(completer);
+    grid->addWidget(nameLabel, 2, 0);
+    grid->addWidget(name_, 2, 1);
+    fileType_ = new QComboBox(this);
+    fileType_->setObjectName(QStringLiteral("fileTypeCombo"));
+    fileType_->addItem(QStringLiteral("Tous les fichiers (*)"));
+    fileType_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QLabel* typeLabel = label(this, "fileTypeLabel", QStringLiteral("Fichiers de type :"));
+    typeLabel->setBuddy(fileType_);
+    grid->addWidget(typeLabel, 3, 0);
+    grid->addWidget(fileType_, 3, 1);
+    buttons_ =
+        new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, Qt::Vertical, this);
+    buttons_->setObjectName(QStringLiteral("buttonBox"));
+    buttons_->button(QDialogButtonBox::Open)->setText(QStringLiteral("&Ouvrir"));
+    buttons_->button(QDialogButtonBox::Open)->setDefault(true);
+    buttons_->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+    grid->addWidget(buttons_, 2, 2, 2, 1, Qt::AlignTop);
+}
+
+void FileDialog::connectParts() {
+    connect(buttons_, &QDialogButtonBox::accepted, this, &FileDialog::accept);
+    connect(buttons_, &QDialogButtonBox::rejected, this, &FileDialog::reject);
+    connect(back_, &QToolButton::clicked, this, &FileDialog::goBack);
+    connect(forward_, &QToolButton::clicked, this, &FileDialog::goForward);
+    connect(up_, &QToolButton::clicked, this, &FileDialog::goUp);
+    connect(newFolder_, &QToolButton::clicked, this, [this] {
+        menu_->makeFolder(*static_cast<QAbstractItemView*>(views_->currentWidget()));
+    });
+    connect(listMode_, &QToolButton::clicked, this, [this] { showAsList(true); });
+    connect(detailMode_, &QToolButton::clicked, this, [this] { showAsList(false); });
+    connect(places_, &QListWidget::itemClicked, this, &FileDialog::placeClicked);
+    connect(lookIn_, &QComboBox::activated, this, &FileDialog::lookInChosen);
+    connect(list_, &QAbstractItemView::doubleClicked, this, &FileDialog::activate);
+    connect(tree_, &QAbstractItemView::doubleClicked, this, &FileDialog::activate);
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &FileDialog::selectionChanged);
+    // A name typed takes the place of the entry selected.
+    connect(name_, &QLineEdit::textEdited, this, [this] { list_->clearSelection(); });
+    connect(name_, &QLineEdit::textChanged, this, &FileDialog::updateButtons);
+}
+
+const std::string& FileDialog::folder() const {
+    return model_->folder();
+}
+
+void FileDialog::setFolder(const std::string& folder) {
+    goTo(folder, true);
+}
+
+void FileDialog::startOn(const std::string& path) {
+    chosen_.clear();
+    backward_.clear();
+    onward_.clear();
+    name_->clear();
+    if (path.empty()) {
+        goTo(workingFolder(), false);
+    } else {
+        goTo(nearestFolder(parentFolder(path)), false);
+        const int row = model_->rowOf(shownFileName(path));
+        if (row >= 0 && model_->pathOf(row) == cleanPath(path))
+            tree_->setCurrentIndex(model_->index(row, FolderModel::NameColumn));
+        name_->setText(shown(shownFileName(path)));
+    }
+    name_->setFocus();
+}
+
+void FileDialog::goTo(const std::string& folder, bool remember) {
+    if (remember && folder != model_->folder()) {
+        backward_.push_back(model_->folder());
+        onward_.clear();
+    }
+    model_->setFolder(folder);
+    folderShown();
+}
+
+void FileDialog::goBack() {
+    if (backward_.empty()) return;
+    onward_.push_back(model_->folder());
+    const std::string folder = backward_.back();
+    backward_.pop_back();
+    goTo(folder, false);
+}
+
+void FileDialog::goForward() {
+    if (onward_.empty()) return;
+    backward_.push_back(model_->folder());
+    const std::string folder = onward_.back();
+    onward_.pop_back();
+    goTo(folder, false);
+}
+
+void FileDialog::goUp() {
+    if (model_->folder().empty()) return;
+    goTo(model_->folder() == "/" ? std::string() : parentFolder(model_->folder()), true);
+}
+
+void FileDialog::showAsList(bool list) {
+    listMode_->setChecked(list);
+    detailMode_->setChecked(!list);
+    views_->setCurrentWidget(list ? static_cast<QWidget*>(list_) : tree_);
+}
+
+void FileDialog::placeClicked(QListWidgetItem* item) {
+    if (item) goTo(pathOf(item->data(FolderRole)), true);
+}
+
+void FileDialog::lookInChosen(int index) {
+    goTo(pathOf(lookIn_->itemData(index, FolderRole)), true);
+}
+
+void FileDialog::activate(const QModelIndex& index) {
+    if (index.isValid()) choose(model_->pathOf(index.row()));
+}
+
+void FileDialog::accept() {
+    const int row = selectedRow();
+    if (row >= 0) return choose(model_->pathOf(row));
+    const QString typed = name_->text();
+    if (typed.isEmpty()) return;
+    // A name typed as the list shows it names that entry, whatever its bytes.
+    if (const int shown = rowShownAs(typed); shown >= 0) return choose(model_->pathOf(shown));
+    choose(typedPath());
+}
+
+int FileDialog::rowShownAs(const QString& name) const {
+    int found = -1;
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (model_->index(row, FolderModel::NameColumn).data().toString() != name) continue;
+        if (found >= 0) return -1; // two entries show alike: the name is no guide
+        found = row;
+    }
+    return found;
+}
+
+void FileDialog::done(int result) {
+    if (result == Accepted && chosen_.empty()) chosen_ = typedPath();
+    QDialog::done(result);
+}
+
+std::string FileDialog::typedPath() const {
+    const std::string& folder = model_->folder();
+    return pathInFolder(folder.empty() ? "/" : folder, name_->text().toStdString(), home_);
+}
+
+void FileDialog::choose(const std::string& path) {
+    if (isFolder(path)) {
+        goTo(cleanPath(path), true);
+        name_->clear();
+        return;
+    }
+    chosen_ = path;
+    QDialog::accept();
+}
+
+int FileDialog::selectedRow() const {
+    const QModelIndexList rows = list_->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.front().row() : -1;
+}
+
+void FileDialog::selectionChanged() {
+    const int row = selectedRow();
+    // A file selected gives the name box its name; a folder leaves the box as it is.
+    if (row >= 0 && model_->entry(row).kind != EntryKind::Folder)
+        name_->setText(model_->data(model_->index(row, FolderModel::NameColumn)).toString());
+    updateButtons();
+}
+
+void FileDialog::folderShown() {
+    const std::string& folder = model_->folder();
+    const QFileIconProvider icons;
+    lookIn_->clear();
+    lookIn_->addItem(icons.icon(QAbstractFileIconProvider::Computer), QStringLiteral("Ordinateur"),
+                     QByteArray());
+    // The folder and every folder above it, from the top down.
+    std::vector<std::string> chain;
+    for (std::string above = folder; !above.empty(); above = parentFolder(above)) {
+        chain.insert(chain.begin(), above);
+        if (above == "/") break;
+    }
+    for (const std::string& step : chain)
+        lookIn_->addItem(icons.icon(QAbstractFileIconProvider::Folder), shown(step), bytesOf(step));
+    lookIn_->setCurrentIndex(lookIn_->count() - 1);
+    updateButtons();
+}
+
+void FileDialog::updateButtons() {
+    back_->setEnabled(!backward_.empty());
+    forward_->setEnabled(!onward_.empty());
+    up_->setEnabled(!model_->folder().empty());
+    newFolder_->setEnabled(!model_->folder().empty());
+    buttons_->button(QDialogButtonBox::Open)
+        ->setEnabled(!name_->text().isEmpty() || selectedRow() >= 0);
+}
+
+bool FileDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || (watched != list_ && watched != tree_))
+        return QDialog::eventFilter(watched, event);
+    // The list's keys, as in Qt's dialog: Return opens the current entry, Backspace goes to
+    // the folder above, Alt+Left back to the folder before.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const auto* view = static_cast<QAbstractItemView*>(watched);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        activate(view->currentIndex());
+        return true;
+    }
+    if (key->key() == Qt::Key_Backspace) {
+        goUp();
+        return true;
+    }
+    if (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier) {
+        goBack();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace octavue

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QDialogButtonBox;
+class QLineEdit;
+class QListView;
+class QListWidget;
+class QListWidgetItem;
+class QModelIndex;
+class QStackedWidget;
+class QToolButton;
+class QTreeView;
+
+namespace octavue {
+
+class EntryMenu;
+class FolderModel;
+
+// The open dialog's window: it looks and works as Qt's own file dialog in open mode with no
+// filter (the folder at the top, the places at the left, the list in details or as a list,
+// the name box, "Ouvrir" and "Annuler"), but every path in it is bytes. Qt reads folders
+// through a listing that leaves out every name that is not UTF-8, and a QString path cannot
+// name such a file: this dialog lists folders itself, and the entry picked names its file byte
+// for byte. A name typed in the box is taken as UTF-8 and need not exist.
+class FileDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit FileDialog(QWidget* parent);
+    ~FileDialog() override;
+
+    // Shows `folder` (bytes), "" being the computer, and remembers the one left for "Précédent".
+    void setFolder(const std::string& folder);
+    const std::string& folder() const;
+
+    // Starts on `path`: its folder, its name in the name box and its entry selected. An empty
+    // path starts on the working folder with an empty name box.
+    void startOn(const std::string& path);
+
+    // The path chosen when the dialog was accepted, as bytes.
+    const std::string& chosenPath() const { return chosen_; }
+
+    FolderModel& model() { return *model_; }
+
+    // "Ouvrir": opens the entry selected, or the name typed; a folder is gone into instead.
+    void accept() override;
+    // Closed as accepted by other means than "Ouvrir", the dialog hands back the name typed.
+    void done(int result) override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void makeTopRow();
+    void makeViews();
+    void makeBottomRows();
+    void connectParts();
+
+    void goTo(const std::string& folder, bool remember);
+    void goBack();
+    void goForward();
+    void goUp();
+    void showAsList(bool list);
+    void placeClicked(QListWidgetItem* item);
+    void lookInChosen(int index);
+
+    // Opens the entry on `index`'s row: a folder is gone into, a file chosen.
+    void activate(const QModelIndex& index);
+    // Chooses `path`, or goes into it when it is a folder.
+    void choose(const std::string& path);
+    int selectedRow() const;
+    // The one row whose name shows as `name`; -1 when none does, or more than one.
+    int rowShownAs(const QString& name) const;
+    // The name in the name box as a path, from the folder shown.
+    std::string typedPath() const;
+    void selectionChanged();
+    void folderShown();
+    void updateButtons();
+
+    FolderModel* model_;
+    EntryMenu* menu_;
+    QComboBox* lookIn_ = nullptr;
+    QToolButton* back_ = nullptr;
+    QToolButton* forward_ = nullptr;
+    QToolButton* up_ = nullptr;
+    QToolButton* newFolder_ = nullptr;
+    QToolButton* listMode_ = nullptr;
+    QToolButton* detailMode_ = nullptr;
+    QListWidget* places_ = nullptr;
+    QStackedWidget* views_ = nullptr;
+    QListView* list_ = nullptr;
+    QTreeView* tree_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    QComboBox* fileType_ = nullptr;
+    QDialogButtonBox* buttons_ = nullptr;
+    std::vector<std::string> backward_, onward_;
+    std::string chosen_;
+    std::string home_;
+};
+
+} // namespace octavue
