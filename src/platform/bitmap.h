@@ -19,7 +19,9 @@ inline constexpr std::uint32_t BitFields = 3;
 // Leaves new pixels uninitialised: the decoder writes every one of them, and a large picture
 // would otherwise be written twice.
 template <typename T> struct UninitialisedAllocator : std::allocator<T> {
-    template <typename U> struct rebind { using other = UninitialisedAllocator<U>; };
+    template <typename U> struct rebind {
+        using other = UninitialisedAllocator<U>; // the same allocator for another type
+    };
     template <typename U> void construct(U* at) { ::new (static_cast<void*>(at)) U; }
     template <typename U, typename... Args> void construct(U* at, Args&&... args) {
         std::allocator_traits<std::allocator<T>>::construct(*this, at, std::forward<Args>(args)...);

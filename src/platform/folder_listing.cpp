@@ -22,7 +22,7 @@ EntryKind kindOf(mode_t mode) {
 
 FolderEntry entryAt(const std::filesystem::path& path) {
     FolderEntry entry{.name = path.filename().native()};
-    struct stat status {};
+    struct stat status = {};
     if (stat(path.c_str(), &status) != 0) {
         // A link to nothing, or an entry gone since it was read: what is left of it.
         if (lstat(path.c_str(), &status) != 0) return entry;
@@ -47,7 +47,7 @@ std::vector<FolderEntry> listFolder(const std::string& folder) {
 }
 
 bool isFolder(const std::string& path) {
-    struct stat status {};
+    struct stat status = {};
     return !path.empty() && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
@@ -55,7 +55,7 @@ bool renameEntry(const std::string& from, const std::string& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // A file system that cannot refuse to replace: looked at first.
-    struct stat status {};
+    struct stat status = {};
     return lstat(to.c_str(), &status) != 0 && errno == ENOENT &&
            std::rename(from.c_str(), to.c_str()) == 0;
 }

@@ -15,7 +15,7 @@ namespace octavue {
 RegularFile::RegularFile(const std::string& path) {
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused just below anyway.
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    struct stat info {};
+    struct stat info = {};
     if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (fd_ >= 0) ::close(fd_);
         throw AppError(formatMessage(messages::CannotOpenFile, path));
@@ -24,7 +24,7 @@ RegularFile::RegularFile(const std::string& path) {
 }
 
 RegularFile::RegularFile(int openedFd) : fd_(openedFd) {
-    struct stat info {};
+    struct stat info = {};
     if (::fstat(fd_, &info) == 0) size_ = info.st_size;
 }
 
@@ -88,7 +88,7 @@ std::unique_ptr<RegularFile> RegularFile::reopenPastCache() const {
 }
 
 bool RegularFile::isPseudoFile() const {
-    struct statfs system {};
+    struct statfs system = {};
     if (::fstatfs(fd_, &system) != 0) return false;
     return system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC;
 }

@@ -138,8 +138,8 @@ class SlowSource {
                 server_ = -1;
                 fail("its server ended at start");
             }
-            struct statfs system {};
-            struct stat info {};
+            struct statfs system = {};
+            struct stat info = {};
             if (::statfs(path_.c_str(), &system) == 0 && system.f_type == FuseMagic &&
                 ::stat(path_.c_str(), &info) == 0 && std::uintmax_t(info.st_size) == size)
                 return;
