@@ -18,12 +18,11 @@ const QString Headings[FolderModel::ColumnCount] = {QStringLiteral("Nom"), QStri
                                                     QStringLiteral("Type"),
                                                     QStringLiteral("Dernière modification")};
 
-QString mimeTypeName(const FolderEntry& entry, const QString& name) {
+// The MIME type of what is not a regular file, from its kind alone.
+QString kindTypeName(const FolderEntry& entry) {
     switch (entry.kind) {
     case EntryKind::Folder:
         return QStringLiteral("inode/directory");
-    case EntryKind::File:
-        return QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name();
     case EntryKind::CharDevice:
         return QStringLiteral("inode/chardevice");
     case EntryKind::BlockDevice:
@@ -38,10 +37,17 @@ QString mimeTypeName(const FolderEntry& entry, const QString& name) {
     }
 }
 
+// The MIME type of a file from its name, and of anything else from its kind: one lookup.
+QMimeType mimeTypeOf(const FolderEntry& entry, const QString& name) {
+    const QMimeDatabase types;
+    if (entry.kind == EntryKind::File)
+        return types.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    return types.mimeTypeForName(kindTypeName(entry));
+}
+
 // The type's name in French, as fileTypeName gives it.
 QString typeText(const FolderEntry& entry, const QString& name) {
-    const QMimeType type = QMimeDatabase().mimeTypeForName(mimeTypeName(entry, name));
-    return fileTypeName(type);
+    return fileTypeName(mimeTypeOf(entry, name));
 }
 
 bool isFolderRow(const FolderEntry& entry) {
