@@ -93,7 +93,7 @@ void BM_OpenFileUpToTheViewer(benchmark::State& state) {
         watched = &freshWindows.emplace();
     } else if (!sessionWindows) {
         watched = &sessionWindows.emplace();
-        watched->windows.Form1.openFile(BigFile);
+        watched->windows.Form1.openPath(BigFile);
     } else {
         watched = &*sessionWindows;
     }
@@ -101,7 +101,7 @@ void BM_OpenFileUpToTheViewer(benchmark::State& state) {
         watched->closer.painted.reset();
         if (state.range(1) == 0) octavue::BlockReserve::forFiles().release();
         const auto started = std::chrono::steady_clock::now();
-        watched->windows.Form1.openFile(BigFile);
+        watched->windows.Form1.openPath(BigFile);
         if (!watched->closer.painted) {
             state.SkipWithError("the viewer did not paint");
             return;

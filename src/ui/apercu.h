@@ -1,7 +1,7 @@
 #pragma once
 
-#include "apercu_child_window.h"
-#include "file_opening.h"
+#include "child_window.h"
+#include "loaded_file.h"
 
 #include <memory>
 #include <string>

@@ -94,4 +94,12 @@ void showCurrentError() noexcept {
     }
 }
 
+void showError(std::exception_ptr failure) noexcept {
+    try {
+        std::rethrow_exception(failure);
+    } catch (...) {
+        showCurrentError();
+    }
+}
+
 } // namespace octavue

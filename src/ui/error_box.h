@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <utility>
 
 namespace octavue {
@@ -14,6 +15,8 @@ void showErrorBox(const QString& message);
 
 // Shows the exception being handled in the error box. Call it only from a catch block.
 void showCurrentError() noexcept;
+// Shows `failure` in the error box, as showCurrentError() would.
+void showError(std::exception_ptr failure) noexcept;
 
 // Every handler runs its body through this guard, the program's default error handler: a
 // failure ends the body, is shown in the error box, and goes no further, so no exception ever

@@ -3,9 +3,9 @@
 #include "apercu.h"
 #include "error_box.h"
 #include "file_name.h"
-#include "file_opening.h"
 #include "info.h"
 #include "load_progress.h"
+#include "loaded_file.h"
 #include "octavue22.h"
 #include "page_display.h"
 #include "resources.h"
@@ -70,20 +70,19 @@ std::optional<std::string> TForm1::OpenDialog1Execute() {
 
 void TForm1::Nouveaufichier1Click() {
     guarded([this] {
-        if (const auto path = OpenDialog1Execute()) openFile(*path);
+        if (const auto path = OpenDialog1Execute()) openPath(*path);
     });
 }
 
-void TForm1::openFile(const std::string& path) {
+void TForm1::openPath(const std::string& path) {
     PagePanes panes = Form2->panes();
     clearPanes(panes, FirstPagePoints);
     file_.FileName = path;
 
-    auto loaded = openInBackground(file_.FileName);
+    auto loaded = loadInBackground(file_.FileName);
     if (!loaded) return; // cancelled: back to the main window, with nothing to say
-    OpenedFile& opened = *loaded;
-    if (opened.picture) Form4->ShowPreview(std::move(*opened.picture));
-    file_.FileData = std::move(opened.FileData);
+    if (loaded->picture) Form4->ShowPreview(std::move(*loaded->picture));
+    file_.FileData = std::move(loaded->FileData);
     // The bytes live as long as this display of the viewer, and the preview with them.
     const auto endDisplay = qScopeGuard([this] {
         file_.FileData = MemoryStream();
@@ -97,13 +96,13 @@ void TForm1::openFile(const std::string& path) {
     Form2->display(file_, displayOptions());
 }
 
-std::optional<OpenedFile> TForm1::openInBackground(const std::string& path) {
+std::optional<LoadedFile> TForm1::loadInBackground(const std::string& path) {
     LoadControl control;
-    std::optional<OpenedFile> opened;
+    std::optional<LoadedFile> loaded;
     std::exception_ptr failure;
     const QFuture<void> load = QtConcurrent::run([&] {
         try {
-            opened = openChosenFile(path, &control);
+            loaded = loadFile(path, &control);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -120,7 +119,7 @@ std::optional<OpenedFile> TForm1::openInBackground(const std::string& path) {
             return std::nullopt;
         }
     }
-    return opened;
+    return loaded;
 }
 
 void TForm1::Quitter1Click() {

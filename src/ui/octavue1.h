@@ -1,7 +1,7 @@
 #pragma once
 
 #include "display_options.h"
-#include "file_opening.h"
+#include "loaded_file.h"
 #include "open_dialog.h"
 #include "open_file.h"
 
@@ -39,8 +39,8 @@ class TForm1 : public QMainWindow {
     void Quitter1Click();
     void Label1Click();
 
-    // The open command once a path is chosen: load, first page, modal viewer, free.
-    void openFile(const std::string& path);
+    // Opens a chosen path: load, first page, modal viewer, free.
+    void openPath(const std::string& path);
 
     // The options as the radio groups give them now.
     DisplayOptions displayOptions() const;
@@ -50,9 +50,9 @@ class TForm1 : public QMainWindow {
 
   private:
     std::optional<std::string> OpenDialog1Execute();
-    // Opens `path` on another thread, the windows painting meanwhile, with a progress window
+    // Loads `path` on another thread, the windows painting meanwhile, with a progress window
     // when it takes long; empty when the user cancelled it. Throws the load's AppError.
-    std::optional<OpenedFile> openInBackground(const std::string& path);
+    std::optional<LoadedFile> loadInBackground(const std::string& path);
 
     std::unique_ptr<Ui::TForm1> ui;
     OpenDialog OpenDialog1{*this};

@@ -22,7 +22,7 @@ constexpr QSize DesignFrameSize(585, 542);
 
 TForm2::TForm2(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TForm2>()),
-      print_(std::make_unique<PrintCommand>(this)) {
+      print_(std::make_unique<PrintCommand>(showError, this)) {
     loadResources();
     ui->setupUi(this);
     // The usual title-bar buttons, minimise and maximise too; the window's least width still

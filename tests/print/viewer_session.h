@@ -59,7 +59,7 @@ inline void inViewer(ApplicationWindows& windows, const QString& file, int pages
         QTest::mouseClick(button("ToolButton3"), Qt::LeftButton);
     });
     poll.start(10);
-    windows.Form1.openFile(file.toStdString());
+    windows.Form1.openPath(file.toStdString());
 }
 
 } // namespace octavue::testing

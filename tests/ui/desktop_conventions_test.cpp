@@ -7,7 +7,7 @@
 #include "application_windows.h"
 #include "bmp_writer.h"
 #include "counting_bytes.h"
-#include "file_opening.h"
+#include "loaded_file.h"
 #include "temp_dir.h"
 #include "window_driver.h"
 #include "window_manager.h"
@@ -224,7 +224,7 @@ void DesktopConventionsTest::everyControlShowsItsFocus() {
 void DesktopConventionsTest::previewCaptionFollowsTheFocus() {
     ApplicationWindows windows;
     const std::string path = folder.write("caption.bmp", BmpWriter().size(4, 4).bytes());
-    windows.Form4.ShowPreview(std::move(*openChosenFile(path).picture));
+    windows.Form4.ShowPreview(std::move(*loadFile(path).picture));
     TForm2& viewer = windows.Form2;
     QVERIFY(activate(viewer));
     TForm4& preview = windows.Form4;

@@ -1,8 +1,8 @@
-#include "../platform/print_fakes.h"
 #include "app_error.h"
 #include "counting_bytes.h"
 #include "page_listing.h"
 #include "page_print.h"
+#include "print_fakes.h"
 #include "print_text_device.h"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
 #include "print_command.h"
 
-#include "error_box.h"
 #include "page_print.h"
 #include "print_text_device.h"
 #include "printer_services.h"
@@ -14,9 +13,9 @@
 
 namespace octavue {
 
-PrintCommand::PrintCommand(QObject* parent)
-    : QObject(parent), services_(std::make_shared<PrinterServices>(LookupBound)),
-      printer_(*services_) {
+PrintCommand::PrintCommand(FailureReport report, QObject* parent)
+    : QObject(parent), report_(std::move(report)),
+      services_(std::make_shared<PrinterServices>(LookupBound)), printer_(*services_) {
     deadline_.setSingleShot(true);
     deadline_.setTimerType(Qt::PreciseTimer);
     connect(&deadline_, &QTimer::timeout, this, &PrintCommand::gaveUp);
@@ -66,7 +65,7 @@ void PrintCommand::lookedUp(const Printer::Lookup& done) {
     endWait();
     const PageListing page = std::move(*listing_);
     listing_.reset();
-    guarded([&] {
+    reported([&] {
         printer_.endLookup(done);
         PrintTextDevice output(printer_);
         printPage(page, output);
@@ -79,7 +78,15 @@ void PrintCommand::gaveUp() {
     lookup_->deleteLater();
     endWait();
     listing_.reset();
-    guarded([this] { printer_.abandonLookup(ETIMEDOUT); });
+    reported([this] { printer_.abandonLookup(ETIMEDOUT); });
+}
+
+template <typename Body> void PrintCommand::reported(Body&& body) noexcept {
+    try {
+        std::forward<Body>(body)();
+    } catch (...) {
+        report_(std::current_exception());
+    }
 }
 
 void PrintCommand::endWait() {

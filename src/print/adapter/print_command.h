@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QTimer>
 #include <chrono>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,8 +25,10 @@ class PrintCommand : public QObject {
 
   public:
     static constexpr std::chrono::milliseconds LookupBound{10000};
+    // Shows a failure found after start() returned, on the window thread.
+    using FailureReport = std::function<void(std::exception_ptr)>;
 
-    explicit PrintCommand(QObject* parent = nullptr);
+    PrintCommand(FailureReport report, QObject* parent = nullptr);
     // Waits for a job still being handed over; leaves a lookup still waiting behind.
     ~PrintCommand() override;
 
@@ -39,6 +43,9 @@ class PrintCommand : public QObject {
     void lookedUp(const Printer::Lookup& done);
     void gaveUp();
     void endWait();
+    template <typename Body> void reported(Body&& body) noexcept;
+
+    FailureReport report_;
 
     std::shared_ptr<PrinterServices> services_;
     Printer printer_;

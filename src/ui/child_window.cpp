@@ -1,4 +1,4 @@
-#include "apercu_child_window.h"
+#include "child_window.h"
 
 #include <QApplication>
 #include <QMouseEvent>

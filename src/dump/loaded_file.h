@@ -15,15 +15,15 @@ struct Picture {
     std::string depthText; // PixelDepthText
 };
 
-// What opening a chosen file gives: its bytes and, for a bitmap's name, its picture.
-struct OpenedFile {
+// What loading a chosen file gives: its bytes and, for a bitmap's name, its picture.
+struct LoadedFile {
     MemoryStream FileData;
     std::optional<Picture> picture;
 };
 
-// Opens the file at `path`: for a name ending in ".bmp" or ".BMP" the picture is decoded
+// Loads the file at `path`: for a name ending in ".bmp" or ".BMP" the picture is decoded
 // first, then the whole file is loaded. Throws AppError with the first failure's message, or
 // LoadCancelled when `control` was cancelled.
-OpenedFile openChosenFile(const std::string& path, LoadControl* control = nullptr);
+LoadedFile loadFile(const std::string& path, LoadControl* control = nullptr);
 
 } // namespace octavue
