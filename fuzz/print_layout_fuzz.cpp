@@ -55,14 +55,35 @@ struct Font {
     std::int64_t advance() const { return std::int64_t(cellHeight) + 2; }
 };
 
+// The UTF-8 form of one Unicode scalar value (not a surrogate, at most U+10FFFF), written
+// from the standard's table of bit patterns: the check below encodes where the program decodes,
+// so the two do not share a mistake.
+std::string encodeUtf8(char32_t value) {
+    const auto byte = [](char32_t bits) { return char(static_cast<unsigned char>(bits)); };
+    const auto tail = [&](int shift) { return byte(0x80 | ((value >> shift) & 0x3F)); };
+    if (value < 0x80) return {byte(value)};
+    if (value < 0x800) return {byte(0xC0 | (value >> 6)), tail(0)};
+    if (value < 0x10000) return {byte(0xE0 | (value >> 12)), tail(6), tail(0)};
+    return {byte(0xF0 | (value >> 18)), tail(12), tail(6), tail(0)};
+}
+
+// Whether `text` is one character as UTF-8 has it: the encoding of the one scalar value whose
+// bits it carries.
+bool isOneScalarValue(std::string_view text) {
+    if (text.empty() || text.size() > 4) return false;
+    constexpr unsigned char leadBits[] = {0x7F, 0x1F, 0x0F, 0x07};
+    char32_t value = static_cast<unsigned char>(text[0]) & leadBits[text.size() - 1];
+    for (const char c : text.substr(1))
+        value = (value << 6) | (static_cast<unsigned char>(c) & 0x3F);
+    const bool scalar = value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+    return scalar && encodeUtf8(value) == text;
+}
+
 // The length of the character that starts `text`: a whole UTF-8 sequence, else one byte.
 std::size_t characterLength(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (length > text.size()) return 1;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;
-    return length;
+    for (std::size_t length = 4; length > 1; --length)
+        if (length <= text.size() && isOneScalarValue(text.substr(0, length))) return length;
+    return 1;
 }
 
 bool isLayoutControl(char c) {

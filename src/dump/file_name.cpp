@@ -1,38 +1,11 @@
 #include "file_name.h"
 
-#include <cstdint>
+#include "utf8.h"
 
 namespace octavue {
 namespace {
 
 constexpr std::string_view Replacement = "\xEF\xBF\xBD"; // U+FFFD
-
-// The length of the well-formed UTF-8 sequence that starts `text`, or 0 when there is none.
-std::size_t sequenceLength(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return std::uint8_t(text[i]); };
-    const auto lead = byte(0);
-    if (lead < 0x80) return 1;
-    // The second byte's range depends on the lead: this shuts out overlong forms, surrogates
-    // and code points past U+10FFFF.
-    std::size_t length = 0;
-    std::uint8_t low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4;
-    else
-        return 0;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-    if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-    return length;
-}
 
 } // namespace
 
@@ -56,7 +29,7 @@ std::string readableName(std::string_view bytes) {
     std::string shown;
     shown.reserve(bytes.size());
     while (!bytes.empty()) {
-        const std::size_t length = sequenceLength(bytes);
+        const std::size_t length = utf8SequenceLength(bytes);
         if (length == 0) {
             shown += Replacement;
             bytes.remove_prefix(1);

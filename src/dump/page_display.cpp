@@ -4,7 +4,7 @@ namespace octavue {
 
 void clearPanes(PagePanes& panes, int points) {
     CharCanvas& canvas = panes.Image1;
-    canvas.setFont(CharPaneFont, points);
+    canvas.setFontPoints(points);
     canvas.setBrush({255, 255, 255});
     canvas.fillRect(0, 0, canvas.width(), canvas.height());
     panes.Memo1.clear();

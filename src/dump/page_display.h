@@ -5,11 +5,9 @@
 
 namespace octavue {
 
-inline constexpr const char* CharPaneFont = "Terminal";
 inline constexpr int LineSpacing = 13; // pixels between lines of the character pane
-inline constexpr int FirstDumpLineY = 39;
 
-// Readies the panes for a page: the character pane's font at `points`, filled white; the
+// Readies the panes for a page: the character pane's font set to `points`, filled white; the
 // text pane emptied.
 void clearPanes(PagePanes& panes, int points);
 

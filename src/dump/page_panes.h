@@ -19,11 +19,12 @@ struct Rgb {
 };
 
 // The character pane's drawing surface. Texts are drawn opaque (their cells filled with the
-// brush first) from their top-left corner.
+// brush first) from their top-left corner, in the pane's one face: the DOS screen font, which
+// has a glyph for every byte value.
 class CharCanvas {
   public:
     virtual ~CharCanvas() = default;
-    virtual void setFont(std::string_view name, int points) = 0;
+    virtual void setFontPoints(int points) = 0;
     virtual void setBrush(Rgb colour) = 0;
     virtual int width() const = 0;
     virtual int height() const = 0;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace octavue {
 
@@ -20,7 +22,8 @@ inline constexpr const char* StreamReadError = "Erreur de lecture du flux";
 inline constexpr const char* BadBitmap = "Image bitmap incorrecte";
 } // namespace messages
 
-// Replaces the first "%s" of a message pattern by its argument.
-std::string formatMessage(std::string pattern, const std::string& argument);
+// A message from its pattern: each "%s" or "%d" field, in order, gets the next argument.
+std::string formatMessage(std::string_view pattern,
+                          std::initializer_list<std::string_view> arguments);
 
 } // namespace octavue

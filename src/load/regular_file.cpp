@@ -18,7 +18,7 @@ RegularFile::RegularFile(const std::string& path) {
     struct stat info = {};
     if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (fd_ >= 0) ::close(fd_);
-        throw AppError(formatMessage(messages::CannotOpenFile, path));
+        throw AppError(formatMessage(messages::CannotOpenFile, {path}));
     }
     size_ = info.st_size;
 }

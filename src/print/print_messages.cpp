@@ -5,23 +5,13 @@
 #include <cstring>
 
 namespace octavue {
-namespace {
-
-std::string withNumber(std::string pattern, int number) {
-    if (auto at = pattern.find("%d"); at != std::string::npos)
-        pattern.replace(at, 2, std::to_string(number));
-    return pattern;
-}
-
-} // namespace
-
 std::string systemFailureMessage(int code) {
     if (code == 0) return messages::UnknownSystemFailure;
-    return formatMessage(withNumber(messages::SystemFailure, code), std::strerror(code));
+    return formatMessage(messages::SystemFailure, {std::to_string(code), std::strerror(code)});
 }
 
 std::string outputErrorMessage(int code) {
-    return withNumber(messages::OutputError, code);
+    return formatMessage(messages::OutputError, {std::to_string(code)});
 }
 
 } // namespace octavue

@@ -2,6 +2,7 @@
 
 #include "app_error.h"
 #include "print_messages.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <utility>
@@ -15,12 +16,7 @@ constexpr int TabCharacters = 8;
 
 // Length of the UTF-8 character that starts `text`; a stray byte counts as one character.
 std::size_t characterLength(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (length > text.size()) return 1;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;
-    return length;
+    return std::max<std::size_t>(1, utf8SequenceLength(text));
 }
 
 // The byte offsets at which the characters of `text` end.

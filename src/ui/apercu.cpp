@@ -45,10 +45,10 @@ TForm4::TForm4(QWidget& viewer) : ui(std::make_unique<Ui::TForm4>()), viewer_(&v
     setObjectName(QStringLiteral("TForm4"));
     setWindowTitle(QStringLiteral("Aperçu"));
     setAccessibleName(windowTitle()); // a child widget: screen readers do not read its title
-    setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
     resize(DesignSize);
     auto* client = new QWidget;
     ui->setupUi(client);
+    setFont(client->font()); // the layout's, for the caption too
     // The texts keep to their designed places only with the font set a little narrower.
     QFont narrower = client->font();
     narrower.setStretch(80);

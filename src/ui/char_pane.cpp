@@ -11,12 +11,9 @@
 namespace octavue {
 namespace {
 
-// The DOS screen font asked for by name is served by a monospace face that holds every
-// code page 437 glyph.
-QString faceFor(std::string_view name) {
-    if (name == "Terminal") return QStringLiteral("DejaVu Sans Mono");
-    return QString::fromUtf8(name.data(), qsizetype(name.size()));
-}
+// The DOS screen font ("Terminal") is served by a monospace face that holds every code page
+// 437 glyph.
+const QString DosScreenFace = QStringLiteral("DejaVu Sans Mono");
 
 } // namespace
 
@@ -25,8 +22,8 @@ CharPane::CharPane(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CharPane::setFont(std::string_view name, int points) {
-    font_ = QFont(faceFor(name));
+void CharPane::setFontPoints(int points) {
+    font_ = QFont(DosScreenFace);
     font_.setStyleHint(QFont::TypeWriter);
     // The character height in device pixels, from the screen's vertical resolution: a screen
     // scaled by 2 has twice the logical resolution in dots per inch.

@@ -21,8 +21,7 @@ class CharPane : public QWidget, public CharCanvas {
   public:
     explicit CharPane(QWidget* parent = nullptr);
 
-    using QWidget::setFont;
-    void setFont(std::string_view name, int points) override;
+    void setFontPoints(int points) override;
     void setBrush(Rgb colour) override;
     int width() const override { return QWidget::width(); }
     int height() const override { return QWidget::height(); }

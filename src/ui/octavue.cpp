@@ -5,7 +5,6 @@
 #include "platform_plugin.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <optional>
 
 int main(int argc, char* argv[]) {
@@ -22,7 +21,6 @@ int main(int argc, char* argv[]) {
     const octavue::ApplicationSetup setup;
 
     octavue::ApplicationWindows windows;
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/octavue.svg")));
     octavue::titleWhereTheProgramDrawsIt(windows.Form1);
     windows.Form1.show();
     return application.exec();

@@ -54,7 +54,7 @@ PagePanes TForm2::panes() {
     return {*ui->Memo1, *ui->Image1};
 }
 
-int TForm2::display(OpenFile& file, DisplayOptions options) {
+void TForm2::display(OpenFile& file, DisplayOptions options) {
     file_ = &file;
     options_ = options;
     const auto lent = qScopeGuard([this] { file_ = nullptr; });
@@ -70,7 +70,7 @@ int TForm2::display(OpenFile& file, DisplayOptions options) {
     // not on every show event: Qt 6.8 sends one again when a shown window is shown, which
     // would take the focus from the preview.
     ui->Memo1->setFocus();
-    return exec();
+    exec();
 }
 
 void TForm2::showPage(PageListing listing) {

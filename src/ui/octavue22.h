@@ -29,7 +29,7 @@ class TForm2 : public QDialog {
     // Shows the first page of `file` and the window modally until it is closed: centred on the
     // screen the first time, later where and as large as it was left. The file is read, and
     // its page state moved, only meanwhile.
-    int display(OpenFile& file, DisplayOptions options);
+    void display(OpenFile& file, DisplayOptions options);
 
     // Memo1 (text pane) and Image1 (character pane).
     PagePanes panes();

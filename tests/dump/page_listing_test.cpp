@@ -39,7 +39,6 @@ TEST(PageDisplay, FirstPageListing) {
     EXPECT_EQ(memo1[4], "10-11-12-13-");
 
     const auto& canvas = file.panes.canvas;
-    EXPECT_EQ(canvas.fontName, "Terminal");
     EXPECT_EQ(drawnYs(canvas), (std::vector<int>{0, 13, 26, 39, 52}));
     for (const auto& d : canvas.drawn) {
         EXPECT_EQ(d.x, 0);

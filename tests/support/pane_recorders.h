@@ -25,10 +25,7 @@ class RecordingCanvas : public CharCanvas {
         int points; // font size at the time
     };
 
-    void setFont(std::string_view name, int size) override {
-        fontName = name;
-        points = size;
-    }
+    void setFontPoints(int size) override { points = size; }
     void setBrush(Rgb colour) override { brush = colour; }
     int width() const override { return surfaceWidth; }
     int height() const override { return surfaceHeight; }
@@ -47,7 +44,6 @@ class RecordingCanvas : public CharCanvas {
         int left, top, right, bottom;
     };
     int surfaceWidth = 222, surfaceHeight = 478;
-    std::string fontName;
     int points = 0;
     Rgb brush;
     std::vector<Fill> fills;

@@ -13,7 +13,7 @@ namespace {
 struct Pane {
     explicit Pane(int points, QSize size = {222, 478}) {
         pane.resize(size);
-        pane.setFont("Terminal", points);
+        pane.setFontPoints(points);
         pane.setBrush({255, 255, 255});
         pane.fillRect(0, 0, pane.width(), pane.height());
     }
@@ -130,7 +130,7 @@ void CharPaneTest::surfaceIsMadeAtTheFirstDrawingAndNeverGrows() {
     CharPane pane;
     pane.resize(100, 50);
     QVERIFY(pane.surface().isNull());
-    pane.setFont("Terminal", 10);
+    pane.setFontPoints(10);
     pane.setBrush({255, 255, 255});
     pane.fillRect(0, 0, pane.width(), pane.height());
     QCOMPARE(pane.surface().size(), QSize(100, 50));

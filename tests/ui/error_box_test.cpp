@@ -95,7 +95,7 @@ void ErrorBoxTest::guardShowsEveryFailureInTheErrorBox() {
     ErrorBox box;
     acceptErrorBox(box);
     guarded([&] {
-        if (kind == 0) throw AppError(formatMessage(messages::CannotOpenFile, "/tmp/x"));
+        if (kind == 0) throw AppError(formatMessage(messages::CannotOpenFile, {"/tmp/x"}));
         if (kind == 1) throw std::bad_alloc();
         throw std::runtime_error("quelque chose");
     });
@@ -151,9 +151,9 @@ void ErrorBoxTest::wholeMessageOnScreen() {
         },
         "error box");
     const std::string bytes = path.toStdString();
-    guarded([&] { throw AppError(formatMessage(messages::CannotOpenFile, bytes)); });
-    const QString expected =
-        QString::fromStdString(readableName(formatMessage(messages::CannotOpenFile, bytes) + "."));
+    guarded([&] { throw AppError(formatMessage(messages::CannotOpenFile, {bytes})); });
+    const QString expected = QString::fromStdString(
+        readableName(formatMessage(messages::CannotOpenFile, {bytes}) + "."));
     QCOMPARE(seen.text, expected);
     QCOMPARE(seen.shown, expected);
     QCOMPARE(seen.scrollRange, 0); // nothing hidden below

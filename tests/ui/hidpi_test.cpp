@@ -52,7 +52,7 @@ int inkHeight(const QImage& image, QRect area) {
 struct Pane {
     explicit Pane(int points) {
         pane.resize(222, 478);
-        pane.setFont(CharPaneFont, points);
+        pane.setFontPoints(points);
         pane.setBrush({255, 255, 255});
         pane.fillRect(0, 0, pane.width(), pane.height());
     }
