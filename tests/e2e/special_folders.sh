@@ -30,11 +30,7 @@ tracer=$!
 wait_for 30 program_started || fail "the program did not start"
 wait_for 30 shown 1 || fail "the main window did not come up"
 main=$(xdotool search --onlyvisible --pid "$pid" | head -1)
-for _ in 1 2 3; do
-  xdotool windowfocus --sync "$main" key alt+n
-  wait_for 5 shown 2 && break
-done
-shown 2 || fail "Alt+N did not open the file dialog"
+press_until "$main" alt+n 5 shown 2 || fail "Alt+N did not open the file dialog"
 dialog=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$main" | head -1)
 
 for folder in /proc /sys /dev; do
