@@ -111,6 +111,7 @@ void PrintFailureTest::schedulerDownAtTheFirstPrintIsAFailureTriedAgainLater() {
 // second "Imprimer" is refused, and the wait ends with the printer services' failure.
 void PrintFailureTest::frozenSchedulerGivesTheFailureInTimeWhileTheWindowsAnswer() {
     const int before = keptJobs();
+    const int taken = cups_->takenJobs();
     cups_->freeze();
     bool waitCursor = false;
     QString headingAfterMove;
@@ -136,7 +137,10 @@ void PrintFailureTest::frozenSchedulerGivesTheFailureInTimeWhileTheWindowsAnswer
     QCOMPARE(boxesWhileSeeking, QStringList{QStringLiteral("Impression en cours.")});
     QCOMPARE(session_.boxes(),
              (QStringList{QStringLiteral("Impression en cours."), systemFailureBox(ETIMEDOUT)}));
-    QTest::qWait(1000);
+    // The lookup left behind gets its answer once the scheduler runs again. Were the answer
+    // used, its job would be taken within a print-out's time of the thaw: under 100 ms here
+    // (print.jobs reports it), half a second with room for a loaded machine.
+    QVERIFY(!QTest::qWaitFor([&] { return cups_->takenJobs() != taken; }, 500));
     QCOMPARE(keptJobs(), before);
 }
 

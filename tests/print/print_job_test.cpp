@@ -136,11 +136,10 @@ void PrintJobTest::noDefaultPrinterPrintsNothing() {
     });
     QCOMPARE(session_.boxes(),
              QStringList{QStringLiteral("Aucune imprimante par défaut sélectionnée.")});
-    QTest::qWait(500);
+    // The print-out is over: a job handed to CUPS would have been taken already, and nothing
+    // is left to wait for.
+    QCOMPARE(cups_->takenJobs(), 0);
     QVERIFY(cups_->keptJobs().isEmpty());
-    QVERIFY(run(QStringLiteral("lpstat"),
-                {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")})
-                .isEmpty());
 }
 
 void PrintJobTest::printsThePageShownOnceForEachClick() {
