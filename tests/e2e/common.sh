@@ -1,6 +1,6 @@
 # Shared by the end-to-end scripts, sourced right after they take `program`: the failure
 # report, the check that the display and the tools are there, a work folder that goes at exit
-# together with the program (`pid`), and bounded waits.
+# together with the program (`pid`), bounded waits, and keys pressed until they are heard.
 
 # Reports the failure, with what the program printed to $work/log, and ends the test.
 fail() {
@@ -28,6 +28,19 @@ wait_for() { # seconds, condition...
   for ((i = 0; i < tries; i++)); do
     "$@" && return 0
     sleep "${poll:-0.1}"
+  done
+  return 1
+}
+
+# Presses `keys` in `window` until `condition` holds, waiting up to `seconds` after each press,
+# three presses at most: without a window manager the program may get a key before it has
+# taken in that its window has the focus, and the key goes unheard.
+press_until() { # window, keys, seconds, condition...
+  local window=$1 keys=$2 seconds=$3
+  shift 3
+  for _ in 1 2 3; do
+    xdotool windowfocus --sync "$window" key "$keys"
+    wait_for "$seconds" "$@" && return 0
   done
   return 1
 }

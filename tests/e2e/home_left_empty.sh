@@ -17,16 +17,6 @@ head -c 1300 /dev/urandom >"$file"
 
 viewer_up() { xdotool search --onlyvisible --name "1300  octets\$" >/dev/null 2>&1; }
 ended() { ! kill -0 "$pid" 2>/dev/null; }
-press_in() { # window, keys, condition...: the keys again if the first went unheard
-  local window=$1 keys=$2
-  shift 2
-  for _ in 1 2 3; do
-    xdotool windowfocus --sync "$window" key "$keys"
-    wait_for 5 "$@" && return 0
-  done
-  return 1
-}
-press() { press_in "$main" "$@"; } # keys, condition...
 
 # The home folder is the only place the program could write to: the desktop's folders are
 # not set, so everything that would follow them falls back to the home folder.
@@ -36,18 +26,18 @@ pid=$!
 wait_for 15 shown 1 || fail "the main window did not come up"
 main=$(xdotool search --onlyvisible --pid "$pid" | head -1)
 
-press alt+n shown 2 || fail "Alt+N did not open the file dialog"
+press_until "$main" alt+n 5 shown 2 || fail "Alt+N did not open the file dialog"
 # The dialog may show before it has the keyboard: Escape goes to it, again if unheard.
 dialog=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$main" | head -1)
-press_in "$dialog" Escape shown 1 || fail "Escape did not cancel the dialog"
-press alt+n shown 2 || fail "Alt+N did not open the file dialog again"
+press_until "$dialog" Escape 5 shown 1 || fail "Escape did not cancel the dialog"
+press_until "$main" alt+n 5 shown 2 || fail "Alt+N did not open the file dialog again"
 xdotool type --delay 5 "$file"
 xdotool key Return
 wait_for 10 viewer_up || fail "the viewer did not come up"
 viewer=$(xdotool search --onlyvisible --name "1300  octets\$" | head -1)
 xdotool mousemove --window "$viewer" $((4 * 93 + 46)) 16 click 1 # "Fermer"
 wait_for 10 shown 1 || fail "\"Fermer\" did not close the viewer"
-press alt+q ended || fail "Alt+Q did not end the program"
+press_until "$main" alt+q 5 ended || fail "Alt+Q did not end the program"
 wait "$pid"
 pid=
 

@@ -23,16 +23,9 @@ pid=$!
 wait_for 15 shown 1 || fail "the main window did not come up"
 main=$(xdotool search --onlyvisible --pid "$pid" | head -1)
 
-# Alt+N until the dialog shows: the first key may come before the window knows it has the focus.
 open_dialog() {
-  for _ in 1 2 3; do
-    xdotool windowfocus --sync "$main" key alt+n
-    if wait_for 5 shown 2; then
-      dialog=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$main" | head -1)
-      return 0
-    fi
-  done
-  return 1
+  press_until "$main" alt+n 5 shown 2 || return 1
+  dialog=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$main" | head -1)
 }
 # Keys to the dialog's window, which may show before it has the keyboard.
 to_dialog() { xdotool windowfocus --sync "$dialog" "$@"; } # xdotool command...

@@ -33,19 +33,7 @@ for attempt in 1 2 3; do
 done
 main=$(main_window)
 
-# Without a window manager the program may get a key before it has taken in that its window
-# has the focus; a key that went unheard is given again, a few times at most.
-press_until() { # keys, seconds to wait for each try, condition...
-  local keys=$1 seconds=$2
-  shift 2
-  for _ in 1 2 3; do
-    xdotool windowfocus --sync "$main" key "$keys"
-    wait_for "$seconds" "$@" && return 0
-  done
-  return 1
-}
-
-press_until alt+n 3 other_window >/dev/null || fail "Alt+N did not open the file dialog"
+press_until "$main" alt+n 3 other_window >/dev/null || fail "Alt+N did not open the file dialog"
 dialog=$(other_window)
 xdotool windowfocus --sync "$dialog"
 xdotool type --delay 20 "$file"
@@ -75,7 +63,7 @@ viewer_gone() { ! visible_windows | grep -qx "$viewer"; }
 wait_for 10 viewer_gone || fail "\"Fermer\" did not close the viewer"
 
 ended() { ! kill -0 "$pid" 2>/dev/null; }
-press_until alt+q 3 ended || fail "Alt+Q did not end the program"
+press_until "$main" alt+q 3 ended || fail "Alt+Q did not end the program"
 wait "$pid"
 status=$?
 pid=

@@ -22,21 +22,12 @@ shown_folder=$(printf 'd\xef\xbf\xbdj\xef\xbf\xbd')
 
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 viewer() { xdotool search --onlyvisible --name "$1  octets\$" 2>/dev/null | head -1 | grep .; }
-press() { # keys, condition...: the keys again if the first went unheard
-  local keys=$1
-  shift
-  for _ in 1 2 3; do
-    xdotool windowfocus --sync "$main" key "$keys"
-    wait_for 5 "$@" && return 0
-  done
-  return 1
-}
 # The list's rows as the dialog first shows them: folders first, 18 pixels apart.
 double_click_row() { # row
   xdotool mousemove --window "$dialog" 150 $((70 + 18 * $1)) click --repeat 2 --delay 120 1
 }
 open_dialog() {
-  press alt+n shown 2 || fail "Alt+N did not open the file dialog"
+  press_until "$main" alt+n 5 shown 2 || fail "Alt+N did not open the file dialog"
   dialog=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$main" | head -1)
   sleep 0.5 # the list lays out its rows as it shows
 }
@@ -67,7 +58,7 @@ caption=$(xdotool getwindowname "$(viewer 700)")
   fail "the viewer's caption is '$caption'"
 close_viewer "$(viewer 700)"
 
-press alt+q ended || fail "Alt+Q did not end the program"
+press_until "$main" alt+q 5 ended || fail "Alt+Q did not end the program"
 wait "$pid"
 pid=
 echo "e2e: a file and a folder named in Latin-1 listed and opened with the mouse"

@@ -9,10 +9,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace octavue {
 namespace {
@@ -23,6 +29,35 @@ using testing::TempDir;
 
 std::vector<std::uint8_t> randomBytes(std::size_t count) {
     return testing::randomBytes(count, 7);
+}
+
+// Whether every reader of this process is stuck in a read that `source` holds: no other thread
+// runs, each one in a read waits in one the source holds, and there is at least one.
+bool everyReaderHeld(const SlowSource& source) {
+    const std::vector<pid_t> held = source.heldReaders();
+    const pid_t self = pid_t(::syscall(SYS_gettid));
+    int stuck = 0;
+    for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
+        const pid_t id = pid_t(std::stol(thread.path().filename().string()));
+        if (id == self) continue;
+        std::string call; // the system call it waits in, or "running"
+        std::ifstream(thread.path() / "syscall") >> call;
+        if (call == "running") return false;
+        if (call != std::to_string(SYS_read) && call != std::to_string(SYS_pread64)) continue;
+        if (std::find(held.begin(), held.end(), id) == held.end()) return false;
+        ++stuck;
+    }
+    return stuck > 0;
+}
+
+// Whether `condition` holds within `timeout`, looked at every 5 ms.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
 }
 
 // A file served slowly and a load of it on a thread of its own. The source goes first when
@@ -118,7 +153,7 @@ TEST_F(MemoryStreamSlow, ACancelEndsTheLoadEvenWhenTheSourceHangs) {
     // The readers stop short of the 1 MiB served: a pread cut into several requests hangs
     // whole when one of them does.
     ASSERT_TRUE(waitForProgress(256 << 10));
-    std::this_thread::sleep_for(300ms); // every reader is stuck in a read by now
+    ASSERT_TRUE(eventually([this] { return everyReaderHeld(*source); }, 10s));
 
     control.cancel();
     EXPECT_EQ(outcome(), "cancelled");

@@ -232,6 +232,16 @@ QList<KeptJob> CupsScheduler::keptJobs() const {
     return jobs;
 }
 
+int CupsScheduler::takenJobs() const {
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"),
+                 {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")});
+    if (!lpstat.waitForFinished(20000) || lpstat.exitStatus() != QProcess::NormalExit ||
+        lpstat.exitCode() != 0)
+        return -1;
+    return int(lpstat.readAllStandardOutput().count('\n'));
+}
+
 bool CupsScheduler::waitForJobs(int count, std::chrono::milliseconds timeout) const {
     QElapsedTimer waited;
     waited.start();

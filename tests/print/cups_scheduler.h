@@ -47,6 +47,9 @@ class CupsScheduler {
     void thaw();
     // The jobs kept so far, oldest first.
     QList<KeptJob> keptJobs() const;
+    // How many jobs the scheduler has taken, whatever became of them; -1 when it does not
+    // answer. A job is counted from the moment it is handed over, before its backend runs.
+    int takenJobs() const;
     // Waits until `count` jobs are kept; false on time-out.
     bool waitForJobs(int count, std::chrono::milliseconds timeout) const;
 

@@ -1,16 +1,15 @@
 // Printing from the real viewer while the test's CUPS scheduler is down, comes back, and
 // freezes: the windows never wait on it, and its failures are the printer services' message.
-#include "application_windows.h"
+#include "counting_bytes.h"
 #include "cups_scheduler.h"
-#include "print_command.h"
+#include "temp_dir.h"
 #include "viewer_session.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -57,27 +56,16 @@ class PrintFailureTest : public QObject {
     void cleanupTestCase();
 
   private:
-    void makeWindows();
-    void inViewer(int pagesOn, const std::function<void()>& actions);
-    QToolButton* button(const char* name) {
-        return windows_->Form2.findChild<QToolButton*>(QString::fromLatin1(name));
-    }
-    void print() { button("ToolButton6")->click(); }
-    QString heading() const {
-        return QString::fromStdString(std::string(windows_->Form2.listing().codeLine(1)));
-    }
-    PrintCommand& command() { return *windows_->Form2.findChild<PrintCommand*>(); }
-    bool waitUntilPrinted(int timeout = 30000) {
-        return QTest::qWaitFor([this] { return !command().busy(); }, timeout);
+    // Opens the file in the viewer, moves `pagesOn` pages on, runs `actions`, closes the viewer.
+    void inViewer(int pagesOn, const std::function<void()>& actions) {
+        session_.inViewer(file1300_, pagesOn, actions);
     }
     int keptJobs() const { return int(cups_->keptJobs().size()); }
 
     std::unique_ptr<testing::CupsScheduler> cups_;
-    std::unique_ptr<ApplicationWindows> windows_;
-    QTemporaryDir files_;
+    testing::ViewerSession session_;
+    testing::TempDir files_;
     QString file1300_;
-    testing::ErrorBoxCloser boxCloser_;
-    QStringList& boxes_ = boxCloser_.texts; // texts of the error boxes shown, closed at once
 };
 
 void PrintFailureTest::initTestCase() {
@@ -86,44 +74,34 @@ void PrintFailureTest::initTestCase() {
     // Down as after a crash: the socket is there, nobody listens.
     cups_->kill();
 
-    makeWindows();
+    QVERIFY(session_.start());
 
-    file1300_ = files_.filePath(QStringLiteral("mille-trois-cents.bin"));
-    QVERIFY(testing::writeCountingFile(file1300_, 1300));
-}
-
-void PrintFailureTest::makeWindows() {
-    windows_ = std::make_unique<ApplicationWindows>();
-    windows_->Form1.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&windows_->Form1));
+    file1300_ =
+        QString::fromStdString(files_.write("mille-trois-cents.bin", testing::countingBytes(1300)));
+    QCOMPARE(QFileInfo(file1300_).size(), qint64(1300));
 }
 
 void PrintFailureTest::cleanupTestCase() {
-    windows_.reset();
+    session_.end();
     cups_.reset();
-}
-
-void PrintFailureTest::inViewer(int pagesOn, const std::function<void()>& actions) {
-    boxes_.clear();
-    testing::inViewer(*windows_, file1300_, pagesOn, actions);
 }
 
 // A scheduler that cannot be reached is not one without printers: the list stays unread, and
 // once the scheduler runs with a default printer the next "Imprimer" prints.
 void PrintFailureTest::schedulerDownAtTheFirstPrintIsAFailureTriedAgainLater() {
     inViewer(0, [this] {
-        print();
-        QVERIFY(waitUntilPrinted());
+        session_.print();
+        QVERIFY(session_.waitUntilPrinted());
     });
-    QCOMPARE(boxes_, QStringList{systemFailureBox(ECONNREFUSED)});
+    QCOMPARE(session_.boxes(), QStringList{systemFailureBox(ECONNREFUSED)});
 
     QVERIFY2(cups_->restart(), qPrintable(cups_->error()));
     QVERIFY2(cups_->setDefaultQueue(), qPrintable(cups_->error()));
     inViewer(2, [this] {
-        print();
-        QVERIFY(waitUntilPrinted());
+        session_.print();
+        QVERIFY(session_.waitUntilPrinted());
     });
-    QVERIFY(boxes_.isEmpty());
+    QVERIFY(session_.boxes().isEmpty());
     QVERIFY(cups_->waitForJobs(1, 20s));
     const QString text = pdfText(cups_->keptJobs().last().pdfPath);
     QVERIFY2(text.contains(QStringLiteral("Affichage des octets 1024 à 1300")), qPrintable(text));
@@ -133,6 +111,7 @@ void PrintFailureTest::schedulerDownAtTheFirstPrintIsAFailureTriedAgainLater() {
 // second "Imprimer" is refused, and the wait ends with the printer services' failure.
 void PrintFailureTest::frozenSchedulerGivesTheFailureInTimeWhileTheWindowsAnswer() {
     const int before = keptJobs();
+    const int taken = cups_->takenJobs();
     cups_->freeze();
     bool waitCursor = false;
     QString headingAfterMove;
@@ -141,13 +120,13 @@ void PrintFailureTest::frozenSchedulerGivesTheFailureInTimeWhileTheWindowsAnswer
     inViewer(2, [&] {
         QElapsedTimer seeking;
         seeking.start();
-        print();
+        session_.print();
         waitCursor = waitCursorShown();
-        button("ToolButton4")->click();
-        headingAfterMove = heading();
-        print();
-        boxesWhileSeeking = boxes_;
-        QVERIFY(waitUntilPrinted(PrintCommand::LookupBound.count() + 10000));
+        session_.button("ToolButton4")->click();
+        headingAfterMove = testing::heading(session_.viewer());
+        session_.print();
+        boxesWhileSeeking = session_.boxes();
+        QVERIFY(session_.waitUntilPrinted(PrintCommand::LookupBound.count() + 10000));
         waited = seeking.elapsed();
     });
     cups_->thaw();
@@ -156,9 +135,12 @@ void PrintFailureTest::frozenSchedulerGivesTheFailureInTimeWhileTheWindowsAnswer
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(headingAfterMove, QStringLiteral("Affichage des octets 0 à 512"));
     QCOMPARE(boxesWhileSeeking, QStringList{QStringLiteral("Impression en cours.")});
-    QCOMPARE(boxes_,
+    QCOMPARE(session_.boxes(),
              (QStringList{QStringLiteral("Impression en cours."), systemFailureBox(ETIMEDOUT)}));
-    QTest::qWait(1000);
+    // The lookup left behind gets its answer once the scheduler runs again. Were the answer
+    // used, its job would be taken within a print-out's time of the thaw: under 100 ms here
+    // (print.jobs reports it), half a second with room for a loaded machine.
+    QVERIFY(!QTest::qWaitFor([&] { return cups_->takenJobs() != taken; }, 500));
     QCOMPARE(keptJobs(), before);
 }
 
@@ -169,14 +151,14 @@ void PrintFailureTest::schedulerThawedInTimePrintsThePageShownAtTheClick() {
     cups_->freeze();
     QString headingAfterMove;
     inViewer(2, [&] {
-        print();
-        button("ToolButton4")->click();
-        headingAfterMove = heading();
+        session_.print();
+        session_.button("ToolButton4")->click();
+        headingAfterMove = testing::heading(session_.viewer());
         QTimer::singleShot(1000, this, [this] { cups_->thaw(); });
-        QVERIFY(waitUntilPrinted());
+        QVERIFY(session_.waitUntilPrinted());
     });
     cups_->thaw();
-    QVERIFY(boxes_.isEmpty());
+    QVERIFY(session_.boxes().isEmpty());
     QCOMPARE(headingAfterMove, QStringLiteral("Affichage des octets 0 à 512"));
     QVERIFY(cups_->waitForJobs(before + 1, 20s));
     const QString text = pdfText(cups_->keptJobs().last().pdfPath);
@@ -189,19 +171,19 @@ void PrintFailureTest::quittingWhileThePrinterIsSoughtDoesNotWaitForIt() {
     cups_->freeze();
     bool seeking = false;
     inViewer(0, [&] {
-        print();
-        seeking = command().busy();
+        session_.print();
+        seeking = session_.command().busy();
     });
     QElapsedTimer quitting;
     quitting.start();
-    windows_.reset();
+    session_.end();
     const qint64 quitTime = quitting.elapsed();
     cups_->thaw();
     QVERIFY(seeking);
     QVERIFY2(quitTime < PrintCommand::LookupBound.count(), qPrintable(QString::number(quitTime)));
     QVERIFY(!QGuiApplication::overrideCursor());
-    QVERIFY(boxes_.isEmpty());
-    makeWindows();
+    QVERIFY(session_.boxes().isEmpty());
+    QVERIFY(session_.start());
 }
 
 } // namespace octavue

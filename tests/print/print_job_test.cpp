@@ -1,22 +1,20 @@
 // Printing from the real viewer on a CUPS scheduler of the test's own: "Imprimer" is clicked
 // on TForm2 and the jobs that reach the queue's backend are read back with pdftotext.
-#include "application_windows.h"
+#include "counting_bytes.h"
 #include "cups_gate.h"
 #include "cups_scheduler.h"
-#include "print_command.h"
+#include "temp_dir.h"
 #include "viewer_session.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
-#include <functional>
 
 namespace octavue {
 namespace {
@@ -86,39 +84,27 @@ class PrintJobTest : public QObject {
     void cleanupTestCase();
 
   private:
-    void makeWindows();
-    // Opens `file` in the viewer, moves `pagesOn` pages on, runs `actions`, closes the viewer.
-    void inViewer(const QString& file, int pagesOn, const std::function<void()>& actions);
-    QToolButton* button(const char* name) {
-        return windows_->Form2.findChild<QToolButton*>(QString::fromLatin1(name));
-    }
-    void print() { button("ToolButton6")->click(); }
     void showAllCharacters(bool all) {
-        windows_->Form1.findChild<QRadioButton*>(all ? "RadioGroup2Item1" : "RadioGroup2Item0")
+        session_.windows()
+            .Form1.findChild<QRadioButton*>(all ? "RadioGroup2Item1" : "RadioGroup2Item0")
             ->setChecked(true);
-    }
-    QString heading() const {
-        return QString::fromStdString(std::string(windows_->Form2.listing().codeLine(1)));
-    }
-    PrintCommand& command() { return *windows_->Form2.findChild<PrintCommand*>(); }
-    // Waits until the print-out is over: its job handed to CUPS, or its failure shown.
-    bool waitUntilPrinted() {
-        return QTest::qWaitFor([this] { return !command().busy(); }, 30000);
     }
     // Waits until the printer is found and the job, laid out, is being handed to CUPS.
     bool waitForHandOver() {
         return QTest::qWaitFor([] { return !QGuiApplication::overrideCursor(); }, 30000) &&
-               command().busy();
+               session_.command().busy();
     }
     int keptJobs() const { return int(cups_->keptJobs().size()); }
+    // Writes `bytes` to the file `name` in the test's folder; its path.
+    QString write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        return QString::fromStdString(files_.write(name, bytes));
+    }
 
     std::unique_ptr<testing::CupsScheduler> cups_;
     std::unique_ptr<testing::CupsGate> gate_;
-    std::unique_ptr<ApplicationWindows> windows_;
-    QTemporaryDir files_;
+    testing::ViewerSession session_;
+    testing::TempDir files_;
     QString file1300_, file20_;
-    testing::ErrorBoxCloser boxCloser_;
-    QStringList& boxes_ = boxCloser_.texts; // texts of the error boxes shown, closed at once
 };
 
 void PrintJobTest::initTestCase() {
@@ -126,66 +112,52 @@ void PrintJobTest::initTestCase() {
     QVERIFY2(cups_->ok(), qPrintable(cups_->error()));
 
     // The program's CUPS clients reach the scheduler through a gate that can slow jobs down.
-    gate_ = std::make_unique<testing::CupsGate>(files_.filePath(QStringLiteral("cups.sock")),
-                                                cups_->socketPath());
+    gate_ = std::make_unique<testing::CupsGate>(
+        QString::fromStdString((files_.path() / "cups.sock").string()), cups_->socketPath());
     QVERIFY(gate_->ok());
-    makeWindows();
+    QVERIFY(session_.start());
 
-    file1300_ = files_.filePath(QStringLiteral("mille-trois-cents.bin"));
-    QVERIFY(testing::writeCountingFile(file1300_, 1300));
-    file20_ = files_.filePath(QStringLiteral("vingt.bin"));
-    QFile file20(file20_);
-    QVERIFY(file20.open(QIODevice::WriteOnly) && file20.write(QByteArray(20, 'A')) == 20);
-    file20.close();
-}
-
-void PrintJobTest::makeWindows() {
-    windows_ = std::make_unique<ApplicationWindows>();
-    windows_->Form1.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&windows_->Form1));
+    file1300_ = write("mille-trois-cents.bin", testing::countingBytes(1300));
+    QCOMPARE(QFileInfo(file1300_).size(), qint64(1300));
+    file20_ = write("vingt.bin", std::vector<std::uint8_t>(20, 'A'));
+    QCOMPARE(QFileInfo(file20_).size(), qint64(20));
 }
 
 void PrintJobTest::cleanupTestCase() {
-    windows_.reset();
+    session_.end();
     gate_.reset();
     cups_.reset();
 }
 
-void PrintJobTest::inViewer(const QString& file, int pagesOn,
-                            const std::function<void()>& actions) {
-    boxes_.clear();
-    testing::inViewer(*windows_, file, pagesOn, actions);
-}
-
 void PrintJobTest::noDefaultPrinterPrintsNothing() {
-    inViewer(file1300_, 0, [this] {
-        print();
-        QVERIFY(waitUntilPrinted());
+    session_.inViewer(file1300_, 0, [this] {
+        session_.print();
+        QVERIFY(session_.waitUntilPrinted());
     });
-    QCOMPARE(boxes_, QStringList{QStringLiteral("Aucune imprimante par défaut sélectionnée.")});
-    QTest::qWait(500);
+    QCOMPARE(session_.boxes(),
+             QStringList{QStringLiteral("Aucune imprimante par défaut sélectionnée.")});
+    // The print-out is over: a job handed to CUPS would have been taken already, and nothing
+    // is left to wait for.
+    QCOMPARE(cups_->takenJobs(), 0);
     QVERIFY(cups_->keptJobs().isEmpty());
-    QVERIFY(run(QStringLiteral("lpstat"),
-                {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")})
-                .isEmpty());
 }
 
 void PrintJobTest::printsThePageShownOnceForEachClick() {
     QVERIFY2(cups_->setDefaultQueue(), qPrintable(cups_->error()));
     showAllCharacters(false);
     qint64 printTime = 0;
-    inViewer(file1300_, 2, [&] {
-        print();
-        print(); // while the printer is looked up
-        QVERIFY(waitUntilPrinted());
+    session_.inViewer(file1300_, 2, [&] {
+        session_.print();
+        session_.print(); // while the printer is looked up
+        QVERIFY(session_.waitUntilPrinted());
         QElapsedTimer printing;
         printing.start();
-        print();
-        QVERIFY(waitUntilPrinted());
+        session_.print();
+        QVERIFY(session_.waitUntilPrinted());
         printTime = printing.elapsed();
     });
     qInfo("a print-out took %lld ms from the click to the job handed over", printTime);
-    QCOMPARE(boxes_, QStringList{QStringLiteral("Impression en cours.")});
+    QCOMPARE(session_.boxes(), QStringList{QStringLiteral("Impression en cours.")});
     QVERIFY(cups_->waitForJobs(2, 20s));
     const auto jobs = cups_->keptJobs();
     QCOMPARE(jobs.size(), 2);
@@ -195,7 +167,7 @@ void PrintJobTest::printsThePageShownOnceForEachClick() {
         QCOMPARE(pdfInfo(job.pdfPath, QStringLiteral("Pages")), QStringLiteral("1"));
         const QString text = pdfText(job.pdfPath);
         QVERIFY2(text.contains(QStringLiteral("mille-trois-cents.bin")), qPrintable(text));
-        QVERIFY(!text.contains(files_.path()));
+        QVERIFY(!text.contains(QString::fromStdString(files_.path().string())));
         QVERIFY2(text.contains(QStringLiteral("Affichage des octets 1024 à 1300")),
                  qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("---")));
@@ -214,12 +186,12 @@ void PrintJobTest::printsThePageShownOnceForEachClick() {
 void PrintJobTest::controlCharactersReachThePrinterWithAllShown() {
     const int before = keptJobs();
     showAllCharacters(true);
-    inViewer(file1300_, 2, [this] {
-        print();
-        QVERIFY(waitUntilPrinted());
+    session_.inViewer(file1300_, 2, [this] {
+        session_.print();
+        QVERIFY(session_.waitUntilPrinted());
     });
     showAllCharacters(false);
-    QVERIFY(boxes_.isEmpty());
+    QVERIFY(session_.boxes().isEmpty());
     QVERIFY(cups_->waitForJobs(before + 1, 20s));
     const QString pdf = cups_->keptJobs().last().pdfPath;
     // Byte 0C begins a new sheet in the middle of the characters of dump lines 3 and 19,
@@ -245,23 +217,23 @@ void PrintJobTest::windowsAnswerWhileTheJobIsHandedOver() {
     QString headingAfterMove;
     bool handingOverAfterBoth = false;
     qint64 handOverTime = 0;
-    inViewer(file1300_, 0, [&] {
-        print();
+    session_.inViewer(file1300_, 0, [&] {
+        session_.print();
         QVERIFY(waitForHandOver());
         QElapsedTimer handingOver;
         handingOver.start();
-        button("ToolButton2")->click();
-        headingAfterMove = heading();
-        print();
-        handingOverAfterBoth = command().busy() && keptJobs() == before;
-        QVERIFY(waitUntilPrinted());
+        session_.button("ToolButton2")->click();
+        headingAfterMove = testing::heading(session_.viewer());
+        session_.print();
+        handingOverAfterBoth = session_.command().busy() && keptJobs() == before;
+        QVERIFY(session_.waitUntilPrinted());
         handOverTime = handingOver.elapsed();
     });
     gate_->setSlow(false);
     qInfo("the job took %lld ms to hand over through the slowed gate", handOverTime);
     QCOMPARE(headingAfterMove, QStringLiteral("Affichage des octets 512 à 1024"));
     QVERIFY(handingOverAfterBoth);
-    QCOMPARE(boxes_, QStringList{QStringLiteral("Impression en cours.")});
+    QCOMPARE(session_.boxes(), QStringList{QStringLiteral("Impression en cours.")});
     QVERIFY(cups_->waitForJobs(before + 1, 20s));
     QCOMPARE(keptJobs(), before + 1);
     const QString text = pdfText(cups_->keptJobs().last().pdfPath);
@@ -274,15 +246,15 @@ void PrintJobTest::pageMoveWhileTheJobIsHandedOverLeavesItAlone() {
     const int before = keptJobs();
     gate_->setSlow(true);
     QString headingAfter;
-    inViewer(file1300_, 2, [&] {
-        print();
+    session_.inViewer(file1300_, 2, [&] {
+        session_.print();
         QVERIFY(waitForHandOver());
-        button("ToolButton4")->click();
-        headingAfter = heading();
-        QVERIFY(waitUntilPrinted());
+        session_.button("ToolButton4")->click();
+        headingAfter = testing::heading(session_.viewer());
+        QVERIFY(session_.waitUntilPrinted());
     });
     gate_->setSlow(false);
-    QVERIFY(boxes_.isEmpty());
+    QVERIFY(session_.boxes().isEmpty());
     QCOMPARE(headingAfter, QStringLiteral("Affichage des octets 0 à 512"));
     QVERIFY(cups_->waitForJobs(before + 1, 20s));
     const QString text = pdfText(cups_->keptJobs().last().pdfPath);
@@ -295,23 +267,23 @@ void PrintJobTest::closingWhileTheJobIsHandedOverThenOpeningAFile() {
     QTest::failOnWarning(QRegularExpression(QStringLiteral("Recursive call")));
     const int before = keptJobs();
     gate_->setSlow(true);
-    inViewer(file1300_, 1, [&] {
-        print();
+    session_.inViewer(file1300_, 1, [&] {
+        session_.print();
         QVERIFY(waitForHandOver());
     });
     bool shown = false, stillHandingOver = false;
     QString name;
-    inViewer(file20_, 0, [&] {
-        shown = windows_->Form2.isVisible();
-        name = QString::fromStdString(std::string(windows_->Form2.listing().codeLine(0)));
-        stillHandingOver = command().busy() && keptJobs() == before;
+    session_.inViewer(file20_, 0, [&] {
+        shown = session_.viewer().isVisible();
+        name = testing::paneLine(session_.viewer(), 0);
+        stillHandingOver = session_.command().busy() && keptJobs() == before;
     });
     QVERIFY(shown);
     QCOMPARE(name, QStringLiteral("vingt.bin"));
     QVERIFY(stillHandingOver);
-    QVERIFY(QTest::qWaitFor([this] { return !command().busy(); }, 30000));
+    QVERIFY(QTest::qWaitFor([this] { return !session_.command().busy(); }, 30000));
     gate_->setSlow(false);
-    QVERIFY(boxes_.isEmpty());
+    QVERIFY(session_.boxes().isEmpty());
     QVERIFY(cups_->waitForJobs(before + 1, 20s));
     const QString text = pdfText(cups_->keptJobs().last().pdfPath);
     QVERIFY2(text.contains(QStringLiteral("Affichage des octets 512 à 1024")), qPrintable(text));
@@ -319,13 +291,12 @@ void PrintJobTest::closingWhileTheJobIsHandedOverThenOpeningAFile() {
 
 void PrintJobTest::fileNameWiderThanThePageContinuesOnTheNextLine() {
     const QString name = QStringLiteral("abcdefghij").repeated(20) + QStringLiteral(".bin");
-    QFile file(files_.filePath(name));
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(20, 'A')) == 20);
-    file.close();
+    const QString file = write(name.toStdString(), std::vector<std::uint8_t>(20, 'A'));
+    QCOMPARE(QFileInfo(file).size(), qint64(20));
     const int before = keptJobs();
-    inViewer(file.fileName(), 0, [this] {
-        print();
-        QVERIFY(waitUntilPrinted());
+    session_.inViewer(file, 0, [this] {
+        session_.print();
+        QVERIFY(session_.waitUntilPrinted());
     });
     QVERIFY(cups_->waitForJobs(before + 1, 20s));
 
@@ -345,9 +316,9 @@ void PrintJobTest::fileNameWiderThanThePageContinuesOnTheNextLine() {
 void PrintJobTest::printOutStartsAtTheTopLeftCornerOfThePrintableArea() {
     QVERIFY2(cups_->setDefaultQueue(), qPrintable(cups_->error()));
     const int before = keptJobs();
-    inViewer(file1300_, 0, [this] {
-        print();
-        QVERIFY(waitUntilPrinted());
+    session_.inViewer(file1300_, 0, [this] {
+        session_.print();
+        QVERIFY(session_.waitUntilPrinted());
     });
     QVERIFY(cups_->waitForJobs(before + 1, 20s));
 
@@ -363,16 +334,16 @@ void PrintJobTest::printOutStartsAtTheTopLeftCornerOfThePrintableArea() {
 void PrintJobTest::quittingWhileTheJobIsHandedOverFinishesIt() {
     const int before = keptJobs();
     gate_->setSlow(true);
-    inViewer(file1300_, 2, [&] {
-        print();
+    session_.inViewer(file1300_, 2, [&] {
+        session_.print();
         QVERIFY(waitForHandOver());
     });
-    windows_.reset();
+    session_.end();
     gate_->setSlow(false);
     QVERIFY(cups_->waitForJobs(before + 1, 20s));
     const QString text = pdfText(cups_->keptJobs().last().pdfPath);
     QVERIFY2(text.contains(QStringLiteral("Affichage des octets 1024 à 1300")), qPrintable(text));
-    makeWindows();
+    QVERIFY(session_.start());
 }
 
 } // namespace octavue

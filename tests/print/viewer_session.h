@@ -1,65 +1,63 @@
 #pragma once
 
-// What the printing tests share: a file of counting bytes, the error boxes closed as they come
-// up, and a viewer display in which a test's actions run.
+// What the printing tests share: the program's windows, the main one on screen, every error
+// box read and closed as it comes up, and the viewer in which a test's actions run.
 
 #include "application_windows.h"
+#include "print_command.h"
+#include "window_driver.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QMessageBox>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 #include <functional>
+#include <memory>
 
 namespace octavue::testing {
 
-// Writes `size` bytes 0, 1, 2, … wrapping at 256 to `path`; false when it cannot.
-inline bool writeCountingFile(const QString& path, int size) {
-    QByteArray bytes(size, 0);
-    for (int i = 0; i < bytes.size(); ++i) bytes[i] = char(i);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Keeps the text of every error box that comes up, and closes it at once.
-class ErrorBoxCloser {
+class ViewerSession {
   public:
-    ErrorBoxCloser() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts.push_back(box->text());
-                box->accept();
-            }
-        });
-        timer_.start(20);
+    // New windows, the main one shown; false when it does not come on screen.
+    bool start() {
+        windows_ = std::make_unique<ApplicationWindows>();
+        windows_->Form1.show();
+        return QTest::qWaitForWindowExposed(&windows_->Form1);
+    }
+    // The windows go, as when the program ends.
+    void end() { windows_.reset(); }
+
+    ApplicationWindows& windows() { return *windows_; }
+    TForm2& viewer() { return windows_->Form2; }
+    QToolButton* button(const char* name) { return testing::button(viewer(), name); }
+    void print() { button("ToolButton6")->click(); }
+    PrintCommand& command() { return *viewer().findChild<PrintCommand*>(); }
+    // Waits until the print-out is over: its job handed to CUPS, or its failure shown.
+    bool waitUntilPrinted(int timeoutMs = 30000) {
+        return QTest::qWaitFor([this] { return !command().busy(); }, timeoutMs);
     }
 
-    QStringList texts;
+    // Opens `file` in the viewer, moves `pagesOn` pages on, runs `actions`, closes the viewer.
+    // The file loads on another thread first: the actions wait for the viewer to show.
+    void inViewer(const QString& file, int pagesOn, const std::function<void()>& actions) {
+        boxCloser_.texts.clear();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!viewer().isVisible()) return;
+            poll.stop();
+            for (int page = 0; page < pagesOn; ++page) button("ToolButton2")->click();
+            actions();
+            QTest::mouseClick(button("ToolButton3"), Qt::LeftButton);
+        });
+        poll.start(10);
+        windows_->Form1.openPath(file.toStdString());
+    }
+
+    // The texts of the error boxes shown since the viewer last opened.
+    const QStringList& boxes() const { return boxCloser_.texts; }
 
   private:
-    QTimer timer_;
+    std::unique_ptr<ApplicationWindows> windows_;
+    ErrorBoxCloser boxCloser_;
 };
-
-// Opens `file` in the viewer, moves `pagesOn` pages on, runs `actions`, closes the viewer. The
-// file loads on another thread first: the actions wait for the viewer to show.
-inline void inViewer(ApplicationWindows& windows, const QString& file, int pagesOn,
-                     const std::function<void()>& actions) {
-    const auto button = [&](const char* name) {
-        return windows.Form2.findChild<QToolButton*>(QString::fromLatin1(name));
-    };
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!windows.Form2.isVisible()) return;
-        poll.stop();
-        for (int page = 0; page < pagesOn; ++page) button("ToolButton2")->click();
-        actions();
-        QTest::mouseClick(button("ToolButton3"), Qt::LeftButton);
-    });
-    poll.start(10);
-    windows.Form1.openPath(file.toStdString());
-}
 
 } // namespace octavue::testing

@@ -2,7 +2,8 @@
 """A slow source for tests: a tiny FUSE filesystem that serves one real file at a bounded rate.
 
     /usr/bin/python3 tests/support/slow_fuse.py SOURCE MOUNTPOINT [--rate MIB_PER_S]
-                     [--shrink-after BYTES | --stall-after BYTES] [--exit-with-parent]
+                     [--shrink-after BYTES | --stall-after BYTES [--stall-log FILE]]
+                     [--exit-with-parent]
 
 MOUNTPOINT (an existing empty folder) then holds one read-only file with SOURCE's name and
 bytes. Every read is served at RATE MiB/s (default 4) for all readers together, and every read
@@ -12,6 +13,8 @@ reaches this server: no page cache keeps the bytes (direct_io).
                     then delivers nothing, as when another program shortens a file.
   --stall-after N   once N bytes have been served, every read waits until the server stops,
                     like a source that hangs.
+  --stall-log FILE  each read that waits so adds a line to FILE: the id of the thread that
+                    asked for it (which waits in its read for good).
   --exit-with-parent  the server ends (and unmounts) when the process that started it ends,
                     so that a test that crashes leaves no mount behind.
 
@@ -45,13 +48,14 @@ except ImportError:
 class SlowFile(fusepy.Operations):
     use_ns = True
 
-    def __init__(self, source, rate, shrink_after, stall_after):
+    def __init__(self, source, rate, shrink_after, stall_after, stall_log):
         self.name = "/" + os.path.basename(source)
         self.fd = os.open(source, os.O_RDONLY)
         self.size = os.fstat(self.fd).st_size
         self.rate = rate
         self.shrink_after = shrink_after
         self.stall_after = stall_after
+        self.stall_log = stall_log
         self.served = 0
         self.next_free = time.monotonic()
         self.guard = threading.Lock()
@@ -90,6 +94,9 @@ class SlowFile(fusepy.Operations):
             self.next_free = start + size / self.rate
             wait = self.next_free - time.monotonic()
         if stalled:
+            if self.stall_log is not None:
+                with self.guard, open(self.stall_log, "a") as log:
+                    log.write("%d\n" % fusepy.fuse_get_context()[2])
             threading.Event().wait()  # until the process ends
         if wait > 0:
             time.sleep(wait)
@@ -128,6 +135,7 @@ def main():
     parser.add_argument("--rate", type=float, default=4.0, help="MiB/s, all readers together")
     parser.add_argument("--shrink-after", type=int, default=None)
     parser.add_argument("--stall-after", type=int, default=None)
+    parser.add_argument("--stall-log", default=None)
     parser.add_argument("--exit-with-parent", action="store_true",
                         help="end when the process that started this one ends")
     args = parser.parse_args()
@@ -137,7 +145,7 @@ def main():
     if not os.path.exists("/dev/fuse"):
         sys.exit("slow_fuse: /dev/fuse is missing")
     operations = SlowFile(args.source, args.rate * 1024 * 1024, args.shrink_after,
-                          args.stall_after)
+                          args.stall_after, args.stall_log)
     fusepy.FUSE(operations, args.mountpoint, foreground=True, ro=True, direct_io=True,
                 fsname="octavue-slow")
 

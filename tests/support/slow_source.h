@@ -58,6 +58,16 @@ class SlowSource {
     // The slow file.
     std::string path() const { return path_.string(); }
 
+    // With HangsAfter, the threads (their ids) whose reads the source holds: each of them
+    // waits in its read until the source stops.
+    std::vector<pid_t> heldReaders() const {
+        std::vector<pid_t> threads;
+        std::ifstream in(folder_ / "held");
+        for (std::string line; std::getline(in, line) && !in.eof();)
+            threads.push_back(pid_t(std::stol(line)));
+        return threads;
+    }
+
     // Unmounts and ends the server: reads still pending then fail.
     void stop() {
         if (server_ > 0) {
@@ -116,6 +126,8 @@ class SlowSource {
         if (then != KeepsServing)
             args.insert(args.end(), {then == ShrinksAfter ? "--shrink-after" : "--stall-after",
                                      std::to_string(after)});
+        if (then == HangsAfter)
+            args.insert(args.end(), {"--stall-log", (folder_ / "held").string()});
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);

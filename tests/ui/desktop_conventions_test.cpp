@@ -205,13 +205,9 @@ void DesktopConventionsTest::everyControlShowsItsFocus() {
             control->setFocus(Qt::TabFocusReason);
             QVERIFY(control->hasFocus());
             const QString name = window->objectName() + u'.' + control->objectName();
-            // A text box shows its focus by its blinking caret: one of three pictures, 300 ms
-            // apart, catches it drawn.
-            bool shown = false;
-            for (int look = 0; look < 3 && !shown; ++look) {
-                if (look > 0) QTest::qWait(300);
-                shown = picture(*window) != unfocused;
-            }
+            // A text box shows its focus by its blinking caret: within 600 ms, longer than the
+            // caret stays hidden, a picture catches it drawn.
+            const bool shown = QTest::qWaitFor([&] { return picture(*window) != unfocused; }, 600);
             QVERIFY2(shown, qPrintable(name + " shows no focus"));
             control->clearFocus();
             ++reached;

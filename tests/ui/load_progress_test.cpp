@@ -9,10 +9,8 @@
 #include "window_driver.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTextBlock>
 
 using namespace octavue;
 using namespace octavue::testing;
@@ -32,10 +30,6 @@ ProgressSeen read(LoadProgress& progress) {
     return {progress.windowTitle(), progress.findChild<QLabel*>("LoadLabel")->text(),
             progress.findChild<QPushButton*>("LoadCancel")->text(),
             progress.findChild<QProgressBar*>("LoadBar")->maximum(), true};
-}
-
-QString headingOf(TForm2& viewer) {
-    return viewer.findChild<QPlainTextEdit*>("Memo1")->document()->findBlockByNumber(1).text();
 }
 
 // Counts the windows of type T shown while it lives.
@@ -81,7 +75,7 @@ void LoadProgressTest::slowFileShowsProgressThenTheViewer() {
             QVERIFY(QTest::qWaitFor([&] { return !progress.isVisible(); }, 20000));
         },
         "progress window");
-    whenModal<TForm2>([&](TForm2& viewer) { heading = headingOf(viewer); }, "viewer", 30000);
+    whenModal<TForm2>([&](TForm2& viewer) { heading = testing::heading(viewer); }, "viewer", 30000);
     windows.Form1.Nouveaufichier1Click();
 
     QVERIFY(seen.shown);
@@ -114,7 +108,7 @@ void LoadProgressTest::cancelReturnsToTheMainWindowAndTheNextOpenWorks() {
     const std::string quick = folder.write("quick.bin", countingBytes(600));
     QString heading;
     chooseInOpenDialog(QString::fromStdString(quick));
-    whenModal<TForm2>([&](TForm2& viewer) { heading = headingOf(viewer); }, "viewer");
+    whenModal<TForm2>([&](TForm2& viewer) { heading = testing::heading(viewer); }, "viewer");
     windows.Form1.Nouveaufichier1Click();
     QCOMPARE(heading, QStringLiteral("Affichage des 512 premiers octets"));
 }

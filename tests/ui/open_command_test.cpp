@@ -36,10 +36,6 @@ std::vector<std::string> memo2Of(const TForm2& viewer) {
     return lines;
 }
 
-QToolButton* button(TForm2& viewer, const char* name) {
-    return viewer.findChild<QToolButton*>(name);
-}
-
 // The enabled states of "Précédents" and "Suivants".
 std::pair<bool, bool> pageButtons(TForm2& viewer) {
     return {button(viewer, "ToolButton1")->isEnabled(), button(viewer, "ToolButton2")->isEnabled()};
@@ -315,12 +311,12 @@ void OpenCommandTest::mixedCaseBmpNameIsOnlyDumped() {
     const std::string path = folder.write("picture.Bmp", bitmap);
     ApplicationWindows windows;
     bool previewShown = true;
-    std::string heading;
+    QString heading;
     chooseInOpenDialog(QString::fromStdString(path));
     whenModal<TForm2>(
         [&](TForm2& viewer) {
             previewShown = !windows.Form4.isHidden();
-            heading = memo1Of(viewer).at(1);
+            heading = testing::heading(viewer);
         },
         "viewer");
     windows.Form1.Nouveaufichier1Click();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/prctl.h>
@@ -20,31 +21,50 @@ class WindowManager {
   public:
     // Starts openbox on `display`; running() is false when it did not come up.
     explicit WindowManager(const std::string& display) {
+        std::string folder =
+            (std::filesystem::temp_directory_path() / "octavue-wm-XXXXXX").string();
+        if (!::mkdtemp(folder.data())) return;
+        folder_ = folder;
+        // Openbox runs its startup command once it has finished starting, just before it
+        // takes its first event: a window shown from then on is managed as usual.
+        const std::string started = (folder_ / "started").string();
+        const std::string startup = "touch " + started;
         const pid_t test = getpid();
         pid_ = fork();
         if (pid_ == 0) {
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (getppid() != test) _exit(1); // the test has already ended
             setenv("DISPLAY", display.c_str(), 1);
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            execlp("openbox", "openbox", "--sm-disable", "--startup", startup.c_str(),
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
-        // Up once it has named itself on the root window; it names itself before it has
-        // finished starting, and a window shown at that moment does not become active: it is
-        // given a second more.
-        const std::string check = "xprop -display " + display +
-                                  " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window";
-        for (int tries = 0; tries < 100 && pid_ > 0; ++tries) {
-            if (std::system(check.c_str()) == 0) {
+        for (int tries = 0; tries < 500 && pid_ > 0; ++tries) {
+            if (std::filesystem::exists(started)) {
                 running_ = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1000));
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1; // it ended at start
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
 
     ~WindowManager() {
+        stop();
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    bool running() const { return running_; }
+
+  private:
+    void stop() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
         for (int tries = 0; tries < 50; ++tries) {
@@ -55,12 +75,7 @@ class WindowManager {
         waitpid(pid_, nullptr, 0);
     }
 
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
-
-    bool running() const { return running_; }
-
-  private:
+    std::filesystem::path folder_;
     pid_t pid_ = -1;
     bool running_ = false;
 };

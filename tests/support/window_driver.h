@@ -2,9 +2,11 @@
 
 // Drives the windows as a user would, from inside their modal loops: the open command and the
 // viewer wait in QDialog::exec(), so what a test does there is scheduled beforehand and runs
-// as soon as the expected modal window comes up.
+// as soon as the expected modal window comes up. Reads what the viewer and the error boxes
+// show.
 
 #include "file_dialog.h"
+#include "octavue22.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -14,8 +16,12 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStringList>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,6 +84,22 @@ inline void cancelOpenDialog(QString* startPath = nullptr) {
         "open dialog");
 }
 
+// A button of the viewer's toolbar: ToolButton4 "Début fichier", 1 "Précédents",
+// 2 "Suivants", 5 "Fin fichier", 6 "Imprimer", 3 "Fermer".
+inline QToolButton* button(const TForm2& viewer, const char* name) {
+    return viewer.findChild<QToolButton*>(QString::fromLatin1(name));
+}
+
+// Line `number` of the viewer's text pane as it shows it: 0 is the file's name.
+inline QString paneLine(const TForm2& viewer, int number) {
+    return viewer.findChild<QPlainTextEdit*>("Memo1")->document()->findBlockByNumber(number).text();
+}
+
+// The page's heading, such as "Affichage des octets 512 à 1024".
+inline QString heading(const TForm2& viewer) {
+    return paneLine(viewer, 1);
+}
+
 // What an error box showed.
 struct ErrorBox {
     QString caption, text;
@@ -86,14 +108,37 @@ struct ErrorBox {
     bool shown = false;
 };
 
+inline ErrorBox readErrorBox(const QMessageBox& box) {
+    return {box.windowTitle(), box.text(), box.icon(), int(box.buttons().size()), true};
+}
+
 // Reads the next error box and presses its OK button.
 inline void acceptErrorBox(ErrorBox& seen) {
     whenModal<QMessageBox>(
         [&seen](QMessageBox& box) {
-            seen = {box.windowTitle(), box.text(), box.icon(), int(box.buttons().size()), true};
+            seen = readErrorBox(box);
             box.button(QMessageBox::Ok)->click();
         },
         "error box");
 }
+
+// Keeps the text of every error box that comes up while it lives, and closes the box at once.
+class ErrorBoxCloser {
+  public:
+    ErrorBoxCloser() {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts.push_back(readErrorBox(*box).text);
+                box->accept();
+            }
+        });
+        poll_.start(20);
+    }
+
+    QStringList texts;
+
+  private:
+    QTimer poll_;
+};
 
 } // namespace octavue::testing
