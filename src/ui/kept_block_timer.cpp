@@ -1,0 +1,15 @@
+#include "kept_block_timer.h"
+
+namespace octavue {
+
+KeptBlockTimer::KeptBlockTimer() : reserve_(std::make_shared<BlockReserve>(KeepFor)) {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { watch(); });
+}
+
+void KeptBlockTimer::watch() {
+    if (const auto left = reserve_->releaseExpired())
+        timer_.start(std::chrono::ceil<std::chrono::milliseconds>(*left));
+}
+
+} // namespace octavue
