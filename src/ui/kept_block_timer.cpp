@@ -2,7 +2,8 @@
 
 namespace octavue {
 
-KeptBlockTimer::KeptBlockTimer() : reserve_(std::make_shared<BlockReserve>(KeepFor)) {
+KeptBlockTimer::KeptBlockTimer(std::chrono::milliseconds keepFor)
+    : reserve_(std::make_shared<BlockReserve>(keepFor)) {
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, [this] { watch(); });
 }
