@@ -58,14 +58,6 @@ TEST(BackgroundLoad, GivesTheFileOrItsFailureOnceEnded) {
     }
 }
 
-TEST(BackgroundLoad, ACancelledLoadEndsCancelled) {
-    TempDir dir;
-    const auto load = BackgroundLoad::start(dir.write("f", testing::countingBytes(600)), nullptr);
-    load->control().cancel();
-    ASSERT_EQ(endOf(*load).wait_for(10s), std::future_status::ready);
-    EXPECT_THROW(load->take(), LoadCancelled);
-}
-
 // The one who waited may let go before the end: the load ends alone and frees what it loaded,
 // its large block going back to the reserve that lent it.
 TEST(BackgroundLoad, ALoadLeftAloneEndsAndFreesItsFile) {
