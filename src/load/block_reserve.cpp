@@ -67,8 +67,14 @@ void BlockReserve::giveBack(Block block) {
         const std::lock_guard lock(mutex_);
         before = std::exchange(kept_, block);
         keptSince_ = Clock::now();
+        if (givenBack_) givenBack_();
     }
     unmapBlock(before);
+}
+
+void BlockReserve::whenGivenBack(std::function<void()> givenBack) {
+    const std::lock_guard lock(mutex_);
+    givenBack_ = std::move(givenBack);
 }
 
 std::optional<BlockReserve::Clock::duration> BlockReserve::releaseExpired(Clock::time_point now) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -14,7 +15,8 @@ namespace octavue {
 // has no fresh pages to clear, which is most of the time a file in the page cache takes to
 // load (a third less, bench/README.md). What a load does not need of a kept block goes back to
 // the system at once; the whole block goes back once it has been kept `keepFor` unused, when
-// its owner calls releaseExpired(), which has no thread of its own.
+// its owner, told of each block given back, calls releaseExpired(): the reserve has no thread
+// of its own.
 // Every member may be called from any thread: a reader may give its block back late.
 class BlockReserve {
   public:
@@ -36,6 +38,12 @@ class BlockReserve {
     // Takes back a block from take(); it is kept, and the one kept before goes to the system.
     void giveBack(Block block);
 
+    // Has `givenBack` called each time a block is given back, on the thread that gives it back
+    // and under the reserve's lock: it should only pass the news on, to the owner that times
+    // the block. An empty function stops the calls: once this returns, the function given
+    // before is not called any more.
+    void whenGivenBack(std::function<void()> givenBack);
+
     // Gives the kept block to the system if it has been kept `keepFor` by `now`. Returns how
     // long the block still kept has left, none when nothing is kept.
     std::optional<Clock::duration> releaseExpired(Clock::time_point now = Clock::now());
@@ -52,8 +60,9 @@ class BlockReserve {
 
     const std::chrono::milliseconds keepFor_;
     mutable std::mutex mutex_;
-    Block kept_;                    // guarded by mutex_
-    Clock::time_point keptSince_{}; // guarded by mutex_
+    Block kept_;                      // guarded by mutex_
+    Clock::time_point keptSince_{};   // guarded by mutex_
+    std::function<void()> givenBack_; // guarded by mutex_
 };
 
 // A fresh block of at least `size` bytes (size > 0) as take() makes it, and its end: for a

@@ -6,6 +6,15 @@ KeptBlockTimer::KeptBlockTimer(std::chrono::milliseconds keepFor)
     : reserve_(std::make_shared<BlockReserve>(keepFor)) {
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, [this] { watch(); });
+    // Queued to the window thread; a call still queued when the timer goes goes with it.
+    reserve_->whenGivenBack([this] {
+        QMetaObject::invokeMethod(
+            &timer_, [this] { watch(); }, Qt::QueuedConnection);
+    });
+}
+
+KeptBlockTimer::~KeptBlockTimer() {
+    reserve_->whenGivenBack({});
 }
 
 void KeptBlockTimer::watch() {

@@ -78,8 +78,6 @@ void TForm1::openPath(const std::string& path) {
     clearPanes(panes, FirstPagePoints);
     file_.FileName = path;
 
-    // Whatever way the open ends, a block it leaves in the reserve is timed from then on.
-    const auto timeKeptBlock = qScopeGuard([this] { keptBlock_.watch(); });
     auto loaded = loadInBackground(file_.FileName);
     if (!loaded) return; // cancelled: back to the main window, with nothing to say
     if (loaded->picture) Form4->ShowPreview(std::move(*loaded->picture));

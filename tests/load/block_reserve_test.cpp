@@ -1,6 +1,7 @@
 #include "block_reserve.h"
 #include "file_block.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <sys/mman.h>
+#include <thread>
 #include <vector>
 
 namespace octavue {
@@ -97,6 +99,20 @@ TEST(BlockReserve, WhatIsKeptGoesBackToTheSystemOnceUnusedForItsTime) {
     EXPECT_EQ(reserve.releaseExpired(givenAgain + KeepFor), std::nullopt);
     EXPECT_EQ(reserve.keptBytes(), 0u);
     EXPECT_FALSE(mapped(block.bytes, 2 * MiB));
+}
+
+// The owner hears of each block given back, whatever the thread, until it stops listening.
+TEST(BlockReserve, ItsOwnerIsToldOfEachBlockGivenBack) {
+    BlockReserve reserve(KeepLong);
+    std::atomic<int> told = 0;
+    reserve.whenGivenBack([&] { ++told; });
+    reserve.giveBack(reserve.take(1));
+    std::thread([&] { reserve.giveBack(reserve.take(1)); }).join();
+    reserve.giveBack({}); // nothing given back
+    EXPECT_EQ(told, 2);
+    reserve.whenGivenBack({});
+    reserve.giveBack(reserve.take(1));
+    EXPECT_EQ(told, 2);
 }
 
 // A reader may free its block after the reserve that lent it is gone (the program ending

@@ -10,6 +10,7 @@
 #include "window_driver.h"
 
 #include <QtTest>
+#include <thread>
 
 using namespace octavue;
 using namespace octavue::testing;
@@ -19,6 +20,7 @@ class KeptBlockTest : public QObject {
 
   private slots:
     void theViewerLeavesItsBlockForTheNextFile();
+    void theTimerGivesAnUnusedBlockBackAfterItsTime_data();
     void theTimerGivesAnUnusedBlockBackAfterItsTime();
 
   private:
@@ -42,15 +44,27 @@ void KeptBlockTest::theViewerLeavesItsBlockForTheNextFile() {
     QCOMPARE(keptDuring, std::size_t(6u << 20));
 }
 
+void KeptBlockTest::theTimerGivesAnUnusedBlockBackAfterItsTime_data() {
+    QTest::addColumn<bool>("byAnotherThread");
+    QTest::newRow("given back on the window thread") << false;
+    QTest::newRow("given back by another thread, as a reader does") << true;
+}
+
 void KeptBlockTest::theTimerGivesAnUnusedBlockBackAfterItsTime() {
+    QFETCH(bool, byAnotherThread);
     KeptBlockTimer kept(std::chrono::milliseconds(200));
     BlockReserve& reserve = *kept.reserve();
-    kept.watch(); // nothing kept: nothing to time
-    reserve.giveBack(reserve.take(1));
-    kept.watch();
+    const auto giveBack = [&] {
+        if (byAnotherThread)
+            std::thread([&] { reserve.giveBack(reserve.take(1)); }).join();
+        else
+            reserve.giveBack(reserve.take(1));
+    };
+    giveBack();
     QTest::qWait(100);
+    QCOMPARE(reserve.keptBytes(), BlockReserve::PageBytes);
     // Taken and given back again before its time: timed anew from then.
-    reserve.giveBack(reserve.take(1));
+    giveBack();
     QElapsedTimer sinceGivenBack;
     sinceGivenBack.start();
     QVERIFY(QTest::qWaitFor([&] { return reserve.keptBytes() == 0; }, 5000));
