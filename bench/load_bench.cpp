@@ -4,6 +4,8 @@
 //   ReadFreshBlock   one read(2) into a block just allocated (how the file used to load);
 //   ReadReadyBlock   one read(2) into a block whose pages are already in place;
 //   Load             MemoryStream::loadFromFile, several threads reading with pread;
+//   LoadSmall        MemoryStream::loadFromFile on a small file in the page cache, from 600
+//                    bytes to just under 2 MiB, many times over;
 //   ParallelRead     the same reading with other thread counts, part sizes and pages (2 MiB or
 //                    4 KiB), to choose them.
 // Each runs with the file in the page cache (cached:1) and, but for ReadReadyBlock, dropped
@@ -68,6 +70,9 @@ enum Start { NotCached = 0, Cached = 1, CachedAfterRest = 2 };
 // within seconds does) or has a fresh one made (as the first file of the program does).
 enum Block { Fresh = 0, Kept = 1 };
 
+// The bench's own reserve, as the open command has one: it keeps a block ten seconds.
+const auto Blocks = std::make_shared<octavue::BlockReserve>(std::chrono::seconds(10));
+
 // Runs `load` once a repetition. What it returns (the block) is freed outside the timing, as
 // the program frees it only when the viewer closes.
 template <typename Load>
@@ -75,7 +80,7 @@ void measure(benchmark::State& state, std::int64_t start, Load load, std::int64_
     octavue::bench::makeBigFile(BigFile);
     for (auto _ : state) {
         state.PauseTiming();
-        if (block == Fresh) octavue::BlockReserve::forFiles().release();
+        if (block == Fresh) Blocks->release();
         if (start == NotCached)
             octavue::bench::dropFromCache(BigFile);
         else
@@ -129,12 +134,28 @@ void BM_Load(benchmark::State& state) {
         state, state.range(0),
         [] {
             auto stream = std::make_unique<octavue::MemoryStream>();
-            stream->loadFromFile(BigFile);
+            stream->loadFromFile(BigFile, nullptr, Blocks);
             std::uint8_t last = stream->bytes().back(); // a copy: the const form is deprecated
             benchmark::DoNotOptimize(last);
             return stream;
         },
         state.range(1));
+}
+
+// Argument: the file's size in KiB (0: 600 bytes). Small files are what is opened most.
+void BM_LoadSmall(benchmark::State& state) {
+    const std::size_t size = state.range(0) == 0 ? 600 : std::size_t(state.range(0)) << 10;
+    const std::string path = "/tmp/octavue-bench-small.bin";
+    octavue::bench::makeBigFile(path, size);
+    octavue::bench::catWhole(path);
+    for (auto _ : state) {
+        octavue::MemoryStream stream;
+        stream.loadFromFile(path);
+        std::uint8_t last = stream.bytes().back();
+        benchmark::DoNotOptimize(last);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * size));
+    std::remove(path.c_str());
 }
 
 // Arguments: readers, part size in MiB, 2 MiB pages or not, reads past the cache or not, cached.
@@ -146,7 +167,7 @@ void BM_ParallelRead(benchmark::State& state) {
                                  .cachedReaders = int(state.range(0))};
     measure(state, state.range(4), [&plan] {
         const auto file = std::make_shared<octavue::RegularFile>(BigFile);
-        auto block = octavue::readInParallel(file, OneGiB, nullptr, plan);
+        auto block = octavue::readInParallel(file, OneGiB, nullptr, plan, Blocks);
         benchmark::DoNotOptimize(block[OneGiB - 1]);
         return block;
     });
@@ -213,6 +234,15 @@ BENCHMARK(BM_Load)
     ->ArgNames({"cached", "kept_block"})
     ->ArgsProduct({{1, 0, 2}, {Fresh, Kept}})
     ->Apply(fiveRuns);
+BENCHMARK(BM_LoadSmall)
+    ->ArgName("KiB")
+    ->Arg(0)
+    ->Arg(64)
+    ->Arg(1024)
+    ->Arg(2047)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
 BENCHMARK(BM_ParallelRead)
     ->ArgNames({"readers", "part_MiB", "huge", "past_cache", "cached"})
     ->ArgsProduct({{1, 2, 4, 8, 16}, {1, 2, 4, 16}, {1}, {1}, {1, 0}})

@@ -99,7 +99,7 @@ void BM_OpenFileUpToTheViewer(benchmark::State& state) {
     }
     for (auto _ : state) {
         watched->closer.painted.reset();
-        if (state.range(1) == 0) octavue::BlockReserve::forFiles().release();
+        if (state.range(1) == 0) watched->windows.Form1.blockReserve().release();
         const auto started = std::chrono::steady_clock::now();
         watched->windows.Form1.openPath(BigFile);
         if (!watched->closer.painted) {

@@ -6,14 +6,15 @@
 
 namespace octavue {
 
-LoadedFile loadFile(const std::string& path, LoadControl* control) {
+LoadedFile loadFile(const std::string& path, LoadControl* control,
+                    const std::shared_ptr<BlockReserve>& blocks) {
     LoadedFile loaded;
     if (isBitmapName(path)) {
         Bitmap bitmap = readBmpFile(path);
         std::string depth = PixelDepthText(bitmap);
         loaded.picture = Picture{std::move(bitmap), std::move(depth)};
     }
-    loaded.FileData.loadFromFile(path, control);
+    loaded.FileData.loadFromFile(path, control, blocks);
     return loaded;
 }
 

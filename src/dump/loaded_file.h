@@ -4,10 +4,13 @@
 #include "load_control.h"
 #include "memory_stream.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace octavue {
+
+class BlockReserve;
 
 // A bitmap's picture as the preview shows it.
 struct Picture {
@@ -23,7 +26,9 @@ struct LoadedFile {
 
 // Loads the file at `path`: for a name ending in ".bmp" or ".BMP" the picture is decoded
 // first, then the whole file is loaded. Throws AppError with the first failure's message, or
-// LoadCancelled when `control` was cancelled.
-LoadedFile loadFile(const std::string& path, LoadControl* control = nullptr);
+// LoadCancelled when `control` was cancelled. A large file's block is lent by `blocks`, when
+// given.
+LoadedFile loadFile(const std::string& path, LoadControl* control = nullptr,
+                    const std::shared_ptr<BlockReserve>& blocks = nullptr);
 
 } // namespace octavue

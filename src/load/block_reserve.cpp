@@ -35,12 +35,15 @@ Block mapAligned(std::size_t bytes) {
 
 } // namespace
 
-BlockReserve::BlockReserve(std::chrono::milliseconds keepFor)
-    : keepFor_(keepFor), releaser_([this](std::stop_token stop) { releaseWhenUnused(stop); }) {}
+Block mapBlock(std::size_t size) {
+    return mapAligned(wholePages(size));
+}
+
+void unmapBlock(Block block) {
+    unmap(block.bytes, block.mapped);
+}
 
 BlockReserve::~BlockReserve() {
-    releaser_.request_stop();
-    releaser_.join();
     release();
 }
 
@@ -52,7 +55,7 @@ Block BlockReserve::take(std::size_t size) {
         return {kept.bytes, bytes};
     }
     // Too small: the system has it back before the larger block is asked for.
-    unmap(kept.bytes, kept.mapped);
+    unmapBlock(kept);
     return mapAligned(bytes);
 }
 
@@ -63,10 +66,28 @@ void BlockReserve::giveBack(Block block) {
     {
         const std::lock_guard lock(mutex_);
         before = std::exchange(kept_, block);
-        releaseAt_ = std::chrono::steady_clock::now() + keepFor_;
+        keptSince_ = Clock::now();
+        if (givenBack_) givenBack_();
     }
-    given_.notify_all();
-    unmap(before.bytes, before.mapped);
+    unmapBlock(before);
+}
+
+void BlockReserve::whenGivenBack(std::function<void()> givenBack) {
+    const std::lock_guard lock(mutex_);
+    givenBack_ = std::move(givenBack);
+}
+
+std::optional<BlockReserve::Clock::duration> BlockReserve::releaseExpired(Clock::time_point now) {
+    Block expired;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!kept_.bytes) return std::nullopt;
+        const Clock::time_point due = keptSince_ + keepFor_;
+        if (now < due) return due - now;
+        expired = std::exchange(kept_, {});
+    }
+    unmapBlock(expired);
+    return std::nullopt;
 }
 
 std::size_t BlockReserve::keptBytes() const {
@@ -75,42 +96,12 @@ std::size_t BlockReserve::keptBytes() const {
 }
 
 void BlockReserve::release() {
-    const Block kept = takeKept();
-    unmap(kept.bytes, kept.mapped);
+    unmapBlock(takeKept());
 }
 
 Block BlockReserve::takeKept() {
     const std::lock_guard lock(mutex_);
     return std::exchange(kept_, {});
-}
-
-void BlockReserve::releaseWhenUnused(std::stop_token stop) {
-    std::unique_lock lock(mutex_);
-    while (!stop.stop_requested()) {
-        if (!kept_.bytes) {
-            given_.wait(lock, stop, [this] { return kept_.bytes != nullptr; });
-            continue;
-        }
-        // Until the block is taken or another given back, or its time is up.
-        const auto deadline = releaseAt_;
-        const std::uint8_t* waitedFor = kept_.bytes;
-        given_.wait_until(lock, stop, deadline,
-                          [&] { return kept_.bytes != waitedFor || releaseAt_ != deadline; });
-        if (kept_.bytes == waitedFor && releaseAt_ == deadline &&
-            std::chrono::steady_clock::now() >= deadline) {
-            const Block expired = std::exchange(kept_, {});
-            lock.unlock();
-            unmap(expired.bytes, expired.mapped);
-            lock.lock();
-        }
-    }
-}
-
-BlockReserve& BlockReserve::forFiles() {
-    // Never destroyed: a reader left running when the program ends may still give its block
-    // back.
-    static BlockReserve* const reserve = new BlockReserve(std::chrono::seconds(10));
-    return *reserve;
 }
 
 } // namespace octavue

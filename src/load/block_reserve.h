@@ -1,12 +1,11 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
-#include <stop_token>
-#include <thread>
+#include <optional>
 
 namespace octavue {
 
@@ -15,11 +14,15 @@ namespace octavue {
 // back whenever it needs them (MADV_FREE). A load in the meantime reuses them: the kernel then
 // has no fresh pages to clear, which is most of the time a file in the page cache takes to
 // load (a third less, bench/README.md). What a load does not need of a kept block goes back to
-// the system at once, and so does the whole block once it has been kept `keepFor` unused.
-// Every member may be called from any thread.
+// the system at once; the whole block goes back once it has been kept `keepFor` unused, when
+// its owner, told of each block given back, calls releaseExpired(): the reserve has no thread
+// of its own.
+// Every member may be called from any thread: a reader may give its block back late.
 class BlockReserve {
   public:
-    explicit BlockReserve(std::chrono::milliseconds keepFor);
+    using Clock = std::chrono::steady_clock;
+
+    explicit BlockReserve(std::chrono::milliseconds keepFor) : keepFor_(keepFor) {}
     ~BlockReserve(); // gives what it keeps back to the system
     BlockReserve(const BlockReserve&) = delete;
     BlockReserve& operator=(const BlockReserve&) = delete;
@@ -35,26 +38,36 @@ class BlockReserve {
     // Takes back a block from take(); it is kept, and the one kept before goes to the system.
     void giveBack(Block block);
 
+    // Has `givenBack` called each time a block is given back, on the thread that gives it back
+    // and under the reserve's lock: it should only pass the news on, to the owner that times
+    // the block. An empty function stops the calls: once this returns, the function given
+    // before is not called any more.
+    void whenGivenBack(std::function<void()> givenBack);
+
+    // Gives the kept block to the system if it has been kept `keepFor` by `now`. Returns how
+    // long the block still kept has left, none when nothing is kept.
+    std::optional<Clock::duration> releaseExpired(Clock::time_point now = Clock::now());
+
     // Bytes kept now, not in use.
     std::size_t keptBytes() const;
     // Gives what is kept to the system now.
     void release();
 
-    // The program's own, for the files it loads: it keeps a block ten seconds.
-    static BlockReserve& forFiles();
-
     static constexpr std::size_t PageBytes = std::size_t(2) << 20;
 
   private:
     Block takeKept(); // empties the reserve, returning what it held
-    void releaseWhenUnused(std::stop_token stop);
 
     const std::chrono::milliseconds keepFor_;
     mutable std::mutex mutex_;
-    std::condition_variable_any given_;
-    Block kept_;                                        // guarded by mutex_
-    std::chrono::steady_clock::time_point releaseAt_{}; // guarded by mutex_
-    std::jthread releaser_;
+    Block kept_;                      // guarded by mutex_
+    Clock::time_point keptSince_{};   // guarded by mutex_
+    std::function<void()> givenBack_; // guarded by mutex_
 };
+
+// A fresh block of at least `size` bytes (size > 0) as take() makes it, and its end: for a
+// block that no reserve lends or takes back.
+BlockReserve::Block mapBlock(std::size_t size);
+void unmapBlock(BlockReserve::Block block);
 
 } // namespace octavue

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "file_block.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,15 +10,8 @@
 
 namespace octavue {
 
+class BlockReserve;
 class LoadControl;
-
-// The block that holds a file's bytes, allocated without being cleared: by malloc, or, when
-// `mapped` is set, by the program's block reserve, which takes it back.
-struct FreeFileBlock {
-    std::size_t mapped = 0;
-    void operator()(std::uint8_t* block) const;
-};
-using FileBlock = std::unique_ptr<std::uint8_t[], FreeFileBlock>;
 
 // A whole file held in memory. Its size is 32-bit signed, so a file must be below 2 GiB to
 // load.
@@ -30,8 +25,10 @@ class MemoryStream {
     // Throws AppError with the program's message when the file cannot be opened, does not fit
     // in memory or cannot be read whole. With a `control`, another thread may follow the
     // progress and cancel: the load then throws LoadCancelled. On any throw the stream stays
-    // as it was.
-    void loadFromFile(const std::string& path, LoadControl* control = nullptr);
+    // as it was. A file of 2 MiB or more is read by threads of its own into a block that
+    // `blocks` lends, when given; a smaller one on this thread.
+    void loadFromFile(const std::string& path, LoadControl* control = nullptr,
+                      const std::shared_ptr<BlockReserve>& blocks = nullptr);
 
     // A stream holding a copy of `bytes`: for bytes already in memory. Throws
     // AppError as loadFromFile does when they do not fit the stream or in memory.

@@ -43,10 +43,10 @@ constexpr auto Grace = 100ms;
 constexpr std::size_t HugePage = BlockReserve::PageBytes;
 
 // No zero fill: every byte is overwritten by the readers.
-FileBlock allocateBlock(std::size_t size, bool onHugePages) {
+FileBlock allocateBlock(std::size_t size, bool onHugePages,
+                        const std::shared_ptr<BlockReserve>& blocks) {
     if (!onHugePages) return FileBlock(static_cast<std::uint8_t*>(std::malloc(size)));
-    const BlockReserve::Block block = BlockReserve::forFiles().take(size);
-    return FileBlock(block.bytes, FreeFileBlock{block.mapped});
+    return mappedFileBlock(size, blocks);
 }
 
 bool wantsHugePages(std::size_t size, const ReadPlan& plan) {
@@ -55,9 +55,10 @@ bool wantsHugePages(std::size_t size, const ReadPlan& plan) {
 
 // What the readers and the waiting thread share; the last of them to let go frees it.
 struct SharedRead {
-    SharedRead(std::shared_ptr<const RegularFile> opened, std::size_t bytes, const ReadPlan& plan)
+    SharedRead(std::shared_ptr<const RegularFile> opened, std::size_t bytes, const ReadPlan& plan,
+               const std::shared_ptr<BlockReserve>& blocks)
         : file(std::move(opened)), size(bytes), partBytes(std::max<std::size_t>(plan.partBytes, 1)),
-          block(allocateBlock(size, wantsHugePages(size, plan))) {
+          block(allocateBlock(size, wantsHugePages(size, plan), blocks)) {
         if (!block) throw AppError(messages::OutOfStreamMemory);
         // Direct reads need an aligned block.
         if (plan.pastCache && wantsHugePages(size, plan)) pastCache = file->reopenPastCache();
@@ -186,8 +187,9 @@ void waitForReaders(SharedRead& shared, LoadControl* control) {
 } // namespace
 
 FileBlock readInParallel(std::shared_ptr<const RegularFile> file, std::size_t size,
-                         LoadControl* control, ReadPlan plan) {
-    const auto shared = std::make_shared<SharedRead>(std::move(file), size, plan);
+                         LoadControl* control, ReadPlan plan,
+                         const std::shared_ptr<BlockReserve>& blocks) {
+    const auto shared = std::make_shared<SharedRead>(std::move(file), size, plan, blocks);
     const std::size_t parts = (size + shared->partBytes - 1) / shared->partBytes;
     const int wanted =
         shared->file->inPageCache(0, std::int64_t(size)) ? readersForCopies(plan) : plan.readers;

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "memory_stream.h"
+#include "file_block.h"
 
 #include <cstddef>
 #include <memory>
 
 namespace octavue {
 
+class BlockReserve;
 class LoadControl;
 class RegularFile;
 
@@ -29,8 +30,10 @@ struct ReadPlan {
 // so that a thread stuck in a read that never ends cannot hold it up once the load stops.
 // Throws AppError "Plus de mémoire lors de l'expansion du flux mémoire" when no block of that
 // size can be had, before anything is read; AppError "Erreur de lecture du flux" on a read
-// error or a file that ends early; LoadCancelled once `control` is cancelled.
+// error or a file that ends early; LoadCancelled once `control` is cancelled. A block on 2 MiB
+// pages comes from `blocks` when given, and goes back to it when freed.
 FileBlock readInParallel(std::shared_ptr<const RegularFile> file, std::size_t size,
-                         LoadControl* control, ReadPlan plan = {});
+                         LoadControl* control, ReadPlan plan = {},
+                         const std::shared_ptr<BlockReserve>& blocks = nullptr);
 
 } // namespace octavue

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "memory_stream.h"
+#include "file_block.h"
 
 #include <cstddef>
 

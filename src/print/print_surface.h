@@ -15,7 +15,7 @@ class PrintSurface {
     virtual bool beginJob(std::string_view documentName) = 0;
     // Ends the last page and hands the job to the printing system, which may go on after this
     // returns; `handedOver` is then called on this thread, unless the surface is destroyed
-    // first (its destructor waits for the hand-over). Nothing else is called meanwhile.
+    // first (the hand-over then goes on alone). Nothing else is called meanwhile.
     virtual void endJob(std::function<void()> handedOver) = 0;
     // Drops the job: nothing of it is printed.
     virtual void abortJob() = 0;

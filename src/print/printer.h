@@ -68,8 +68,8 @@ class Printer {
     Lookup known_;
     bool lookingUp_ = false;
     Job job_ = Job::None;
-    // The open job, or the last one handed over; declared last so that a hand-over still going
-    // on when the printer goes is waited for while the rest is still there.
+    // The open job, or the last one handed over; declared last so that the surface, which may
+    // call back endJob's function until it goes, goes first.
     std::unique_ptr<PrintSurface> surface_;
 };
 

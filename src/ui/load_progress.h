@@ -1,20 +1,14 @@
 #pragma once
 
 #include <QDialog>
-#include <QFuture>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <functional>
+#include <memory>
 
 namespace octavue {
 
-// How far a load running on another thread has come, and how to stop it.
-struct LoadProgressSource {
-    std::function<qint64()> bytesRead;
-    std::function<qint64()> total;
-    std::function<void()> cancel;
-};
+class BackgroundLoad;
 
 // Waits for a file's load on another thread while the windows go on painting. A load that
 // takes longer than half a second gets this small modal window: "Chargement de <name>…", a
@@ -23,18 +17,24 @@ class LoadProgress : public QDialog {
     Q_OBJECT
 
   public:
-    LoadProgress(QWidget* parent, const QString& shownName, LoadProgressSource source);
+    LoadProgress(QWidget* parent, const QString& shownName, std::shared_ptr<BackgroundLoad> load);
+    // Stops listening to the load, which may go on alone.
+    ~LoadProgress() override;
 
-    // Waits until `load` has finished; false when the user cancelled it. Either way the load
-    // has ended when this returns. `load` keeps its failures to itself: none is thrown here.
-    bool waitFor(const QFuture<void>& load);
+    // Waits until the load has ended; false when the user cancelled it or the program is
+    // quitting: the load is then told to stop, and left to end alone, without waiting for it.
+    // Its failures stay with it: none is thrown here.
+    bool waitFor();
 
     static constexpr int ShowAfterMs = 500;
+
+  signals:
+    void loadEnded(); // from the loading thread, queued
 
   private:
     void showProgress();
 
-    LoadProgressSource source_;
+    std::shared_ptr<BackgroundLoad> load_;
     QLabel label_;
     QProgressBar bar_;
     QPushButton cancel_;

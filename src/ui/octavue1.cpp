@@ -1,6 +1,7 @@
 #include "octavue1.h"
 
 #include "apercu.h"
+#include "background_load.h"
 #include "error_box.h"
 #include "file_name.h"
 #include "info.h"
@@ -14,8 +15,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScopeGuard>
-#include <QtConcurrent/QtConcurrentRun>
-#include <exception>
 
 namespace octavue {
 namespace {
@@ -97,29 +96,14 @@ void TForm1::openPath(const std::string& path) {
 }
 
 std::optional<LoadedFile> TForm1::loadInBackground(const std::string& path) {
-    LoadControl control;
-    std::optional<LoadedFile> loaded;
-    std::exception_ptr failure;
-    const QFuture<void> load = QtConcurrent::run([&] {
-        try {
-            loaded = loadFile(path, &control);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    LoadProgress progress(this, QString::fromStdString(readableName(shownFileName(path))),
-                          {.bytesRead = [&] { return qint64(control.bytesRead()); },
-                           .total = [&] { return qint64(control.total()); },
-                           .cancel = [&] { control.cancel(); }});
-    if (!progress.waitFor(load)) return std::nullopt;
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const LoadCancelled&) {
-            return std::nullopt;
-        }
+    const auto load = BackgroundLoad::start(path, keptBlock_.reserve());
+    LoadProgress progress(this, QString::fromStdString(readableName(shownFileName(path))), load);
+    if (!progress.waitFor()) return std::nullopt;
+    try {
+        return load->take();
+    } catch (const LoadCancelled&) {
+        return std::nullopt;
     }
-    return loaded;
 }
 
 void TForm1::Quitter1Click() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display_options.h"
+#include "kept_block_timer.h"
 #include "loaded_file.h"
 #include "open_dialog.h"
 #include "open_file.h"
@@ -45,13 +46,17 @@ class TForm1 : public QMainWindow {
     // The options as the radio groups give them now.
     DisplayOptions displayOptions() const;
 
+    // Where the blocks of large files come from, and the last one goes back to after a display.
+    BlockReserve& blockReserve() { return *keptBlock_.reserve(); }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     std::optional<std::string> OpenDialog1Execute();
-    // Loads `path` on another thread, the windows painting meanwhile, with a progress window
-    // when it takes long; empty when the user cancelled it. Throws the load's AppError.
+    // Loads `path` on a thread of its own, the windows painting meanwhile, with a progress
+    // window when it takes long; empty when the user cancelled it or the program is quitting:
+    // the load then ends alone. Throws the load's AppError.
     std::optional<LoadedFile> loadInBackground(const std::string& path);
 
     std::unique_ptr<Ui::TForm1> ui;
@@ -61,6 +66,8 @@ class TForm1 : public QMainWindow {
     // The file opened last: its path and page counters last the whole run, its bytes one
     // display of the viewer.
     OpenFile file_;
+    // The block of a large file, kept ten seconds for the next one.
+    KeptBlockTimer keptBlock_;
     std::unique_ptr<TForm2> Form2;
     std::unique_ptr<TForm3> Form3;
     std::unique_ptr<TForm4> Form4;

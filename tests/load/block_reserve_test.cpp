@@ -1,10 +1,13 @@
 #include "block_reserve.h"
+#include "file_block.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <sys/mman.h>
 #include <thread>
@@ -75,20 +78,66 @@ TEST(BlockReserve, OnlyTheLastBlockGivenBackIsKept) {
 }
 
 TEST(BlockReserve, WhatIsKeptGoesBackToTheSystemOnceUnusedForItsTime) {
-    BlockReserve reserve(50ms);
+    constexpr auto KeepFor = std::chrono::milliseconds(std::chrono::seconds(10));
+    BlockReserve reserve(KeepFor);
+    EXPECT_EQ(reserve.releaseExpired(), std::nullopt) << "nothing kept, nothing to time";
+
     const BlockReserve::Block block = reserve.take(4 * MiB);
     reserve.giveBack(block);
-    const auto giveUp = std::chrono::steady_clock::now() + 10s;
-    while (reserve.keptBytes() > 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(5ms);
-    EXPECT_EQ(reserve.keptBytes(), 0u);
-    EXPECT_FALSE(mapped(block.bytes, block.mapped));
+    const auto givenBack = BlockReserve::Clock::now();
+    const auto left = reserve.releaseExpired(givenBack + 4s);
+    ASSERT_TRUE(left.has_value());
+    EXPECT_GT(*left, 5s);
+    EXPECT_LE(*left, 6s);
+    EXPECT_EQ(reserve.keptBytes(), 4 * MiB);
 
-    // Still at work after the first time is up.
+    // Given back again: its time starts over.
     reserve.giveBack(reserve.take(2 * MiB));
-    while (reserve.keptBytes() > 0 && std::chrono::steady_clock::now() < giveUp + 10s)
-        std::this_thread::sleep_for(5ms);
+    const auto givenAgain = BlockReserve::Clock::now();
+    EXPECT_TRUE(reserve.releaseExpired(givenBack + KeepFor - 1ms).has_value());
+    EXPECT_EQ(reserve.keptBytes(), 2 * MiB);
+    EXPECT_EQ(reserve.releaseExpired(givenAgain + KeepFor), std::nullopt);
     EXPECT_EQ(reserve.keptBytes(), 0u);
+    EXPECT_FALSE(mapped(block.bytes, 2 * MiB));
+}
+
+// The owner hears of each block given back, whatever the thread, until it stops listening.
+TEST(BlockReserve, ItsOwnerIsToldOfEachBlockGivenBack) {
+    BlockReserve reserve(KeepLong);
+    std::atomic<int> told = 0;
+    reserve.whenGivenBack([&] { ++told; });
+    reserve.giveBack(reserve.take(1));
+    std::thread([&] { reserve.giveBack(reserve.take(1)); }).join();
+    reserve.giveBack({}); // nothing given back
+    EXPECT_EQ(told, 2);
+    reserve.whenGivenBack({});
+    reserve.giveBack(reserve.take(1));
+    EXPECT_EQ(told, 2);
+}
+
+// A reader may free its block after the reserve that lent it is gone (the program ending
+// during a load): the block then goes to the system.
+TEST(BlockReserve, ABlockOutlivingItsReserveGoesToTheSystem) {
+    auto reserve = std::make_shared<BlockReserve>(KeepLong);
+    FileBlock lent = mappedFileBlock(3 * MiB, reserve);
+    ASSERT_NE(lent, nullptr);
+    const std::uint8_t* const at = lent.get();
+    lent.reset();
+    EXPECT_EQ(reserve->keptBytes(), 4 * MiB) << "back to the reserve that lent it";
+
+    lent = mappedFileBlock(MiB, reserve);
+    EXPECT_EQ(lent.get(), at) << "lent again";
+    reserve.reset();
+    ASSERT_TRUE(mapped(at, 2 * MiB));
+    lent.reset();
+    EXPECT_FALSE(mapped(at, 2 * MiB));
+
+    FileBlock unlent = mappedFileBlock(MiB, nullptr);
+    ASSERT_NE(unlent, nullptr);
+    const std::uint8_t* const fresh = unlent.get();
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(fresh) % (2 * MiB), 0u);
+    unlent.reset();
+    EXPECT_FALSE(mapped(fresh, 2 * MiB));
 }
 
 TEST(BlockReserve, ReleaseAndTheEndOfTheReserveGiveWhatIsKeptBack) {

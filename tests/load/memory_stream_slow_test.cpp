@@ -60,6 +60,11 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
     return true;
 }
 
+int threadCount() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return int(std::distance(begin(tasks), end(tasks)));
+}
+
 // A file served slowly and a load of it on a thread of its own. The source goes first when
 // the test ends, so that a load still waiting on it ends before the rest is taken down.
 class MemoryStreamSlow : public ::testing::Test {
@@ -103,6 +108,24 @@ class MemoryStreamSlow : public ::testing::Test {
         return load.get();
     }
 
+    // Cancels the load of a file of `size` bytes once it has read 512 KiB.
+    void cancelLeavesTheStreamAsItWas(std::size_t size, double mibPerSecond) {
+        serve(size, mibPerSecond);
+        stream.loadFromFile(dir.write("before", {1, 2, 3}));
+        startLoad();
+        ASSERT_TRUE(waitForProgress(512 << 10));
+
+        control.cancel();
+        EXPECT_EQ(outcome(), "cancelled");
+        EXPECT_LT(control.bytesRead(), control.total()); // it did not read on to the end
+        ASSERT_EQ(stream.size(), 3);
+        EXPECT_EQ(stream.bytes()[2], 3);
+
+        // The next load works as usual.
+        stream.loadFromFile(dir.write("after", {4, 5}));
+        EXPECT_EQ(stream.size(), 2);
+    }
+
     TempDir dir;
     MemoryStream stream;
     LoadControl control;
@@ -130,21 +153,34 @@ TEST_F(MemoryStreamSlow, ASlowLoadReportsItsProgressAndGivesEveryByte) {
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), stream.bytes().begin()));
 }
 
+// Below 2 MiB the loading thread reads alone; from 2 MiB on, readers of its own join it.
+TEST_F(MemoryStreamSlow, OnlyAFileOf2MiBOrMoreStartsReaders) {
+    const struct {
+        std::size_t size;
+        bool readers;
+    } cases[] = {{(2u << 20) - 1, false}, {(1u << 20) + 5, false}, {2u << 20, true}};
+    for (const auto& c : cases) {
+        serve(c.size, 2); // about a second
+        const int before = threadCount();
+        startLoad();
+        int most = before;
+        while (load.wait_for(2ms) != std::future_status::ready)
+            most = std::max(most, threadCount());
+        ASSERT_EQ(load.get(), "") << c.size;
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), stream.bytes().begin())) << c.size;
+        EXPECT_EQ(control.bytesRead(), std::int64_t(c.size));
+        // One thread more: the one that loads.
+        EXPECT_EQ(most > before + 1, c.readers) << c.size << " bytes: " << most - before;
+        source.reset();
+    }
+}
+
 TEST_F(MemoryStreamSlow, ACancelStopsTheReadersAndLeavesTheStreamAsItWas) {
-    serve(64u << 20, 4); // 16 s to read whole
-    stream.loadFromFile(dir.write("before", {1, 2, 3}));
-    startLoad();
-    ASSERT_TRUE(waitForProgress(512 << 10));
+    cancelLeavesTheStreamAsItWas(64u << 20, 4); // 16 s to read whole
+}
 
-    control.cancel();
-    EXPECT_EQ(outcome(), "cancelled");
-    EXPECT_LT(control.bytesRead(), control.total()); // it did not read on to the end
-    ASSERT_EQ(stream.size(), 3);
-    EXPECT_EQ(stream.bytes()[2], 3);
-
-    // The next load works as usual.
-    stream.loadFromFile(dir.write("after", {4, 5}));
-    EXPECT_EQ(stream.size(), 2);
+TEST_F(MemoryStreamSlow, ACancelStopsTheLoadingThreadReadingAloneAndLeavesTheStreamAsItWas) {
+    cancelLeavesTheStreamAsItWas((2u << 20) - 1, 0.5); // 4 s to read whole
 }
 
 TEST_F(MemoryStreamSlow, ACancelEndsTheLoadEvenWhenTheSourceHangs) {
@@ -161,11 +197,15 @@ TEST_F(MemoryStreamSlow, ACancelEndsTheLoadEvenWhenTheSourceHangs) {
 }
 
 TEST_F(MemoryStreamSlow, AFileShortenedDuringTheLoadIsAReadError) {
-    serve(8u << 20, 64, SlowSource::ShrinksAfter, 2 << 20);
-    stream.loadFromFile(dir.write("before", {1, 2, 3}));
-    startLoad();
-    EXPECT_EQ(outcome(), "Erreur de lecture du flux");
-    EXPECT_EQ(stream.size(), 3);
+    // Read by readers, and by the loading thread alone.
+    for (const std::size_t size : {std::size_t(8u << 20), std::size_t(1u << 20)}) {
+        serve(size, 64, SlowSource::ShrinksAfter, std::int64_t(size / 4));
+        stream.loadFromFile(dir.write("before", {1, 2, 3}));
+        startLoad();
+        EXPECT_EQ(outcome(), "Erreur de lecture du flux") << size;
+        EXPECT_EQ(stream.size(), 3);
+        source.reset();
+    }
 }
 
 TEST_F(MemoryStreamSlow, ASourceThatGoesAwayIsAReadError) {

@@ -106,17 +106,18 @@ TEST(MemoryStream, ALargeFileIsAFullCopyThatOwesNothingToTheFile) {
 // alone, none of the file before, whether the next one is as large or smaller.
 TEST(MemoryStream, TheNextFileReusesTheBlockWithOnlyItsOwnBytes) {
     TempDir dir;
+    const auto blocks = std::make_shared<BlockReserve>(std::chrono::hours(1));
     const auto before = testing::randomBytes((5u << 20) + 7, 1);
     for (const std::size_t size : {before.size(), before.size() - 1, std::size_t(3u << 20)}) {
         auto stream = std::make_optional<MemoryStream>();
-        stream->loadFromFile(dir.write("before", before));
+        stream->loadFromFile(dir.write("before", before), nullptr, blocks);
         stream.reset();
-        ASSERT_EQ(BlockReserve::forFiles().keptBytes(), std::size_t(6u << 20));
+        ASSERT_EQ(blocks->keptBytes(), std::size_t(6u << 20));
 
         const auto next = testing::randomBytes(size, 2);
         MemoryStream reloaded;
-        reloaded.loadFromFile(dir.write("next", next));
-        EXPECT_EQ(BlockReserve::forFiles().keptBytes(), 0u) << "the block was not reused";
+        reloaded.loadFromFile(dir.write("next", next), nullptr, blocks);
+        EXPECT_EQ(blocks->keptBytes(), 0u) << "the block was not reused";
         EXPECT_TRUE(std::ranges::equal(reloaded.bytes(), next)) << size;
     }
 }

@@ -330,7 +330,8 @@ void PrintJobTest::printOutStartsAtTheTopLeftCornerOfThePrintableArea() {
     QVERIFY2(qAbs(first.box.top() - edge) <= 1, qPrintable(QString::number(first.box.top())));
 }
 
-// The program ends while its job is handed over: the job is finished before the windows go.
+// The windows go while their job is handed over: the job, which its thread owns, still reaches
+// the queue.
 void PrintJobTest::quittingWhileTheJobIsHandedOverFinishesIt() {
     const int before = keptJobs();
     gate_->setSlow(true);

@@ -47,12 +47,16 @@ int unreachableError(int msec) {
 
 } // namespace
 
-CupsConnection::CupsConnection(std::chrono::milliseconds bound) {
+CupsConnection::CupsConnection(std::chrono::milliseconds bound)
+    : deadline_(std::chrono::steady_clock::now() + bound) {
     const int msec = int(bound.count());
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msec,
                          nullptr);
     if (!http_) throw PrintSystemError{unreachableError(msec)};
-    httpSetTimeout(http_, double(msec) / 1000, &CupsConnection::giveUp, this);
+    // libcups asks after each silent slice whether to go on waiting: the bound is kept to
+    // within a slice.
+    httpSetTimeout(http_, std::chrono::duration<double>(Slice).count(), &CupsConnection::giveUp,
+                   this);
 }
 
 CupsConnection::~CupsConnection() {
@@ -60,7 +64,9 @@ CupsConnection::~CupsConnection() {
 }
 
 int CupsConnection::giveUp(http_t*, void* connection) {
-    static_cast<CupsConnection*>(connection)->timedOut_ = true;
+    auto& self = *static_cast<CupsConnection*>(connection);
+    if (std::chrono::steady_clock::now() < self.deadline_) return 1;
+    self.timedOut_ = true;
     return 0;
 }
 

@@ -5,8 +5,8 @@
 
 namespace octavue {
 
-// A connection to the CUPS scheduler on which no wait lasts much longer than `bound`, so that a
-// scheduler that is down or frozen gives an error instead of a long wait. libcups keeps its
+// A connection to the CUPS scheduler on which no wait goes on past `bound` from its making, so
+// that a scheduler that is down or frozen gives an error instead of a long wait. libcups keeps its
 // state per thread: a connection is used on the thread that made it.
 class CupsConnection {
   public:
@@ -27,7 +27,9 @@ class CupsConnection {
 
   private:
     static int giveUp(http_t* http, void* connection);
+    static constexpr std::chrono::milliseconds Slice{100};
 
+    const std::chrono::steady_clock::time_point deadline_;
     http_t* http_ = nullptr;
     bool timedOut_ = false;
 };

@@ -15,11 +15,7 @@ namespace octavue {
 
 PrintCommand::PrintCommand(FailureReport report, QObject* parent)
     : QObject(parent), report_(std::move(report)),
-      services_(std::make_shared<PrinterServices>(LookupBound)), printer_(*services_) {
-    deadline_.setSingleShot(true);
-    deadline_.setTimerType(Qt::PreciseTimer);
-    connect(&deadline_, &QTimer::timeout, this, &PrintCommand::gaveUp);
-}
+      services_(std::make_shared<PrinterServices>(LookupBound)), printer_(*services_) {}
 
 PrintCommand::~PrintCommand() {
     if (lookup_) endWait();
@@ -38,7 +34,6 @@ void PrintCommand::start(const PageListing& listing) {
     }
     listing_ = std::move(page);
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    deadline_.start(LookupBound);
 }
 
 void PrintCommand::launchLookup(Printer::Lookup lookup) {
@@ -49,8 +44,9 @@ void PrintCommand::launchLookup(Printer::Lookup lookup) {
         if (watcher == lookup_) lookedUp(watcher->result());
     });
     watcher->setFuture(promise.future());
-    // A frozen scheduler may hold this thread long after the deadline: it owns all it uses and
-    // nothing waits for it, not even the end of the program.
+    // Each of its questions to the scheduler waits LookupBound at most, and the first one left
+    // unanswered ends the lookup. It owns all it uses and nothing waits for it, not even the end
+    // of the program.
     std::thread([promise = std::move(promise), lookup = std::move(lookup),
                  services = services_]() mutable {
         promise.start();
@@ -72,15 +68,6 @@ void PrintCommand::lookedUp(const Printer::Lookup& done) {
     });
 }
 
-// The scheduler kept silent: its late answer, if any, is dropped.
-void PrintCommand::gaveUp() {
-    if (!lookup_) return;
-    lookup_->deleteLater();
-    endWait();
-    listing_.reset();
-    reported([this] { printer_.abandonLookup(ETIMEDOUT); });
-}
-
 template <typename Body> void PrintCommand::reported(Body&& body) noexcept {
     try {
         std::forward<Body>(body)();
@@ -91,7 +78,6 @@ template <typename Body> void PrintCommand::reported(Body&& body) noexcept {
 
 void PrintCommand::endWait() {
     lookup_ = nullptr;
-    deadline_.stop();
     QGuiApplication::restoreOverrideCursor();
 }
 

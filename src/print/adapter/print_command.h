@@ -5,7 +5,6 @@
 
 #include <QFutureWatcher>
 #include <QObject>
-#include <QTimer>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -18,18 +17,21 @@ class PrinterServices;
 
 // "Imprimer": prints the page on show on the run's printer, which the first print-out sets up,
 // in steps that leave the windows answering. The printer is looked up on a thread of its own,
-// under the wait cursor and for at most LookupBound; the job is then laid out here and handed
-// to the printing system by a worker. One print-out at a time.
+// under the wait cursor, each question to the scheduler waiting at most LookupBound: a
+// scheduler that keeps silent that long fails the lookup with ETIMEDOUT. The job is then laid
+// out here and handed to the printing system by a thread of the surface's. One print-out at a
+// time.
 class PrintCommand : public QObject {
     Q_OBJECT
 
   public:
+    // The one bound on a wait for the scheduler, which libcups keeps (CupsConnection).
     static constexpr std::chrono::milliseconds LookupBound{10000};
     // Shows a failure found after start() returned, on the window thread.
     using FailureReport = std::function<void(std::exception_ptr)>;
 
     PrintCommand(FailureReport report, QObject* parent = nullptr);
-    // Waits for a job still being handed over; leaves a lookup still waiting behind.
+    // Leaves a lookup or a hand-over still going on behind, to end alone.
     ~PrintCommand() override;
 
     // Starts printing `listing` as it is now. Throws AppError "Impression en cours" while a
@@ -41,7 +43,6 @@ class PrintCommand : public QObject {
   private:
     void launchLookup(Printer::Lookup lookup);
     void lookedUp(const Printer::Lookup& done);
-    void gaveUp();
     void endWait();
     template <typename Body> void reported(Body&& body) noexcept;
 
@@ -51,7 +52,6 @@ class PrintCommand : public QObject {
     Printer printer_;
     std::optional<PageListing> listing_; // the page to print once the printer is found
     QFutureWatcher<Printer::Lookup>* lookup_ = nullptr;
-    QTimer deadline_;
 };
 
 } // namespace octavue

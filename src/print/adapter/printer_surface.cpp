@@ -1,7 +1,8 @@
 #include "printer_surface.h"
 
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
+#include <thread>
 
 namespace octavue {
 namespace {
@@ -23,27 +24,26 @@ QString fromUtf8(std::string_view text) {
 } // namespace
 
 PrinterSurface::PrinterSurface(const QPrinterInfo& printer)
-    : printer_(printer, QPrinter::HighResolution), metrics_(printerFont(), &printer_) {
+    : job_(std::make_shared<Job>(printer)), metrics_(printerFont(), &job_->printer) {
     // The printable area is the whole drawing area: margins no wider than the printer needs.
-    QPageLayout layout = printer_.pageLayout();
+    QPageLayout layout = job_->printer.pageLayout();
     layout.setMargins(layout.minimumMargins());
-    printer_.setPageLayout(layout);
+    job_->printer.setPageLayout(layout);
 }
 
-PrinterSurface::~PrinterSurface() {
-    handedOver_.reset(); // nobody is told any more
-    handOver_.waitForFinished();
-}
+// Nobody is told of a hand-over still going on.
+PrinterSurface::~PrinterSurface() = default;
 
 bool PrinterSurface::beginJob(std::string_view documentName) {
-    if (!printer_.isValid() || printer_.width() <= 0 || printer_.height() <= 0) return false;
-    printer_.setDocName(fromUtf8(documentName));
-    pages_.assign(1, {});
+    QPrinter& printer = job_->printer;
+    if (!printer.isValid() || printer.width() <= 0 || printer.height() <= 0) return false;
+    printer.setDocName(fromUtf8(documentName));
+    job_->pages.assign(1, {});
     return true;
 }
 
 void PrinterSurface::newPage() {
-    pages_.emplace_back();
+    job_->pages.emplace_back();
 }
 
 int PrinterSurface::textWidth(std::string_view utf8) const {
@@ -51,33 +51,39 @@ int PrinterSurface::textWidth(std::string_view utf8) const {
 }
 
 void PrinterSurface::drawText(int x, int y, std::string_view utf8) {
-    pages_.back().push_back({x, y, fromUtf8(utf8)});
+    job_->pages.back().push_back({x, y, fromUtf8(utf8)});
 }
 
 void PrinterSurface::abortJob() {
-    pages_.clear();
+    job_->pages.clear();
 }
 
 void PrinterSurface::endJob(std::function<void()> handedOver) {
-    handedOver_ = std::make_unique<QFutureWatcher<void>>();
-    QObject::connect(handedOver_.get(), &QFutureWatcherBase::finished, handedOver_.get(),
+    QPromise<void> promise;
+    auto watcher = std::make_unique<QFutureWatcher<void>>();
+    QObject::connect(watcher.get(), &QFutureWatcherBase::finished, watcher.get(),
                      std::move(handedOver));
-    // The printer and the texts are the worker's until it is done.
-    handOver_ = QtConcurrent::run([this] { paint(); });
-    handedOver_->setFuture(handOver_);
+    watcher->setFuture(promise.future());
+    std::thread([job = job_, promise = std::move(promise)]() mutable {
+        promise.start();
+        paint(*job);
+        promise.finish();
+    }).detach();
+    handedOver_ = std::move(watcher);
 }
 
-// Runs on the worker. Once the job has begun nothing is reported: a printer that refuses it
-// goes unnoticed.
-void PrinterSurface::paint() {
+// Runs on the hand-over's thread. Once the job has begun nothing is reported: a printer that
+// refuses it goes unnoticed.
+void PrinterSurface::paint(Job& job) {
     const QFont font = printerFont();
     QPainter painter;
-    if (!painter.begin(&printer_)) return;
+    if (!painter.begin(&job.printer)) return;
     painter.setFont(font);
-    const int ascent = QFontMetrics(font, &printer_).ascent();
-    for (std::size_t page = 0; page < pages_.size(); ++page) {
-        if (page > 0) printer_.newPage();
-        for (const Text& text : pages_[page]) painter.drawText(text.x, text.y + ascent, text.text);
+    const int ascent = QFontMetrics(font, &job.printer).ascent();
+    for (std::size_t page = 0; page < job.pages.size(); ++page) {
+        if (page > 0) job.printer.newPage();
+        for (const Text& text : job.pages[page])
+            painter.drawText(text.x, text.y + ascent, text.text);
     }
     painter.end();
 }

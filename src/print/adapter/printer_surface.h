@@ -3,7 +3,6 @@
 #include "print_surface.h"
 
 #include <QFontMetrics>
-#include <QFuture>
 #include <QFutureWatcher>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -17,12 +16,15 @@ namespace octavue {
 // the whole printable area with no margin of ours, the system's sans font at 8 points.
 //
 // The texts are laid out on the window thread and kept as they are set, page by page; at the
-// end of the job one worker paints them on the printer and hands the job to CUPS while the
-// windows go on. Each thread has its own font: the layout's metrics stay on the window thread.
+// end of the job a detached thread of its own paints them on the printer and hands the job to
+// CUPS while the windows go on. That thread shares the printer and the texts with the surface,
+// and the last of them to let go frees them: the thread may outlive the surface (the program
+// does not wait for it). Each thread has its own font: the layout's metrics stay on the window
+// thread.
 class PrinterSurface : public PrintSurface {
   public:
     explicit PrinterSurface(const QPrinterInfo& printer);
-    // A job still being handed over is finished first: it is not lost.
+    // A job still being handed over goes on alone, while the program runs.
     ~PrinterSurface() override;
 
     bool beginJob(std::string_view documentName) override;
@@ -30,8 +32,8 @@ class PrinterSurface : public PrintSurface {
     void abortJob() override;
     void newPage() override;
 
-    int pageWidth() const override { return printer_.width(); }
-    int pageHeight() const override { return printer_.height(); }
+    int pageWidth() const override { return job_->printer.width(); }
+    int pageHeight() const override { return job_->printer.height(); }
     int cellHeight() const override { return metrics_.height(); }
     int averageCharWidth() const override { return metrics_.averageCharWidth(); }
     int textWidth(std::string_view utf8) const override;
@@ -43,13 +45,18 @@ class PrinterSurface : public PrintSurface {
         QString text;
     };
     using Page = std::vector<Text>;
+    // What the hand-over's thread shares with the surface; the window thread leaves it alone
+    // from endJob() on.
+    struct Job {
+        explicit Job(const QPrinterInfo& info) : printer(info, QPrinter::HighResolution) {}
+        QPrinter printer;
+        std::vector<Page> pages;
+    };
 
-    void paint();
+    static void paint(Job& job);
 
-    QPrinter printer_;
+    std::shared_ptr<Job> job_;
     QFontMetrics metrics_;
-    std::vector<Page> pages_;
-    QFuture<void> handOver_;
     std::unique_ptr<QFutureWatcher<void>> handedOver_;
 };
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "load_control.h"
+#include "loaded_file.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace octavue {
+
+class BlockReserve;
+
+// One file's load (loadFile) on a detached thread of its own. The thread and whoever waits for
+// it share this object: the waiter may stop waiting and let go at any time (a read may hang for
+// ever on a dead network mount), and the thread then ends alone, freeing what it loaded.
+class BackgroundLoad {
+  public:
+    // Starts loading `path`, with large blocks lent by `blocks` (may be null). When no thread
+    // can be had, loads on this one.
+    static std::shared_ptr<BackgroundLoad> start(std::string path,
+                                                 std::shared_ptr<BlockReserve> blocks);
+
+    // The load's progress and cancel.
+    LoadControl& control() { return control_; }
+
+    // Has `ended` called once the load has ended: on the loading thread, or at once on this one
+    // if it has already. An empty function stops the calls: once this returns, the function
+    // given before is not called any more.
+    void whenEnded(std::function<void()> ended);
+    bool ended() const;
+
+    // What the load gave, once ended(); throws its failure (AppError, LoadCancelled).
+    LoadedFile take();
+
+  private:
+    BackgroundLoad(std::string path, std::shared_ptr<BlockReserve> blocks);
+    void run() noexcept;
+
+    const std::string path_;
+    const std::shared_ptr<BlockReserve> blocks_;
+    LoadControl control_;
+
+    mutable std::mutex mutex_;
+    bool ended_ = false;               // guarded by mutex_
+    std::optional<LoadedFile> loaded_; // guarded by mutex_
+    std::exception_ptr failure_;       // guarded by mutex_
+    std::function<void()> whenEnded_;  // guarded by mutex_
+};
+
+} // namespace octavue

@@ -1,0 +1,97 @@
+// Quitting while a file loads from a slow source: the program ends at once, whether its loading
+// thread reads alone (a small file) or with readers of its own (a large one), before the
+// progress window shows or after. The load is left behind in its read; nothing waits for it.
+//
+// The source keeps serving, slowly: a read that its FUSE server has begun holds up even a dying
+// process until the server answers, so the end of the program is bounded by the read under way
+// (a piece of a fraction of a second at the rates below).
+
+#include "application_setup.h"
+#include "application_windows.h"
+#include "counting_bytes.h"
+#include "load_progress.h"
+#include "quitting_child.h"
+#include "slow_source.h"
+#include "temp_dir.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QtTest>
+#include <string_view>
+
+using namespace octavue;
+using namespace octavue::testing;
+
+namespace {
+
+constexpr auto QuitWithin = std::chrono::milliseconds(500);
+
+// The child: opens `path` as the open command does, and quits once `moment` has come:
+// "loading" as soon as the load has begun, "progress" once the progress window shows.
+int quittingChild(int argc, char* argv[]) {
+    if (argc != 4) return 2;
+    const std::string path = argv[2];
+    const std::string_view moment = argv[3];
+    QApplication application(argc, argv);
+    const ApplicationSetup setup;
+    ApplicationWindows windows;
+    windows.Form1.show();
+    QTimer::singleShot(0, &windows.Form1, [&] { windows.Form1.openPath(path); });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const bool progressShown = qobject_cast<LoadProgress*>(QApplication::activeModalWidget());
+        if (moment == "progress" && !progressShown) return;
+        poll.stop();
+        stampQuitting();
+        QApplication::quit();
+    });
+    QTimer::singleShot(100, &poll, [&] { poll.start(10); });
+    return QApplication::exec();
+}
+
+} // namespace
+
+class QuitDuringLoadTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void quittingDuringASlowLoadEndsTheProgramAtOnce_data();
+    void quittingDuringASlowLoadEndsTheProgramAtOnce();
+
+  private:
+    TempDir folder;
+};
+
+void QuitDuringLoadTest::quittingDuringASlowLoadEndsTheProgramAtOnce_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<double>("mibPerSecond"); // for several seconds of load
+    QTest::addColumn<QString>("moment");
+    QTest::newRow("small file, before the progress window") << (3 << 19) << 1.0 << "loading";
+    QTest::newRow("small file, progress window shown") << (3 << 19) << 1.0 << "progress";
+    QTest::newRow("large file, before the progress window") << (64 << 20) << 16.0 << "loading";
+    QTest::newRow("large file, progress window shown") << (64 << 20) << 16.0 << "progress";
+}
+
+void QuitDuringLoadTest::quittingDuringASlowLoadEndsTheProgramAtOnce() {
+    QFETCH(int, size);
+    QFETCH(double, mibPerSecond);
+    QFETCH(QString, moment);
+    const std::string file = folder.write("lent.bin", countingBytes(std::size_t(size)));
+    SlowSource slow(file, mibPerSecond);
+    const QuitOutcome child = runQuittingChild({QString::fromStdString(slow.path()), moment});
+    QVERIFY2(child.stamped, qPrintable(child.output));
+    QVERIFY2(child.ended, "still running 10 s after quitting");
+    qInfo("ended %lld ms after quitting", static_cast<long long>(child.quitTime.count()));
+    QVERIFY2(child.normalExit && child.exitCode == 0, qPrintable(child.output));
+    QVERIFY2(child.quitTime < QuitWithin, qPrintable(QString::number(child.quitTime.count())));
+    QVERIFY2(!child.output.contains(QStringLiteral("Sanitizer")), qPrintable(child.output));
+}
+
+int main(int argc, char* argv[]) {
+    if (argc > 1 && std::string_view(argv[1]) == QuitChildFlag) return quittingChild(argc, argv);
+    QApplication application(argc, argv);
+    QuitDuringLoadTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "quit_during_load_test.moc"
