@@ -58,6 +58,7 @@ class PrintQuitTest : public QObject {
     void initTestCase();
     void quittingWhileThePrinterIsSoughtEndsTheProgramAtOnce();
     void quittingWhileTheJobIsHandedOverEndsTheProgramAtOnce();
+    void aJobSentJustBeforeQuittingStillReachesThePrinter();
     void cleanupTestCase();
 
   private:
@@ -109,6 +110,16 @@ void PrintQuitTest::quittingWhileTheJobIsHandedOverEndsTheProgramAtOnce() {
         testing::runQuittingChild({file1300_, QStringLiteral("handing-over")});
     gate_->setSlow(false);
     checkEndedAtOnce(child);
+}
+
+// The hand-over takes a few tens of milliseconds when the scheduler is quick: the end of the
+// program waits that long for it, and no longer than it may.
+void PrintQuitTest::aJobSentJustBeforeQuittingStillReachesThePrinter() {
+    const int before = int(cups_->keptJobs().size());
+    const testing::QuitOutcome child =
+        testing::runQuittingChild({file1300_, QStringLiteral("handing-over")});
+    checkEndedAtOnce(child);
+    QVERIFY(cups_->waitForJobs(before + 1, std::chrono::seconds(20)));
 }
 
 } // namespace octavue

@@ -19,6 +19,7 @@ PrintCommand::PrintCommand(FailureReport report, QObject* parent)
 
 PrintCommand::~PrintCommand() {
     if (lookup_) endWait();
+    services_->handOvers().waitUntilNone(HandOverGrace);
 }
 
 void PrintCommand::start(const PageListing& listing) {

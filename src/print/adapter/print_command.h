@@ -31,7 +31,12 @@ class PrintCommand : public QObject {
     using FailureReport = std::function<void(std::exception_ptr)>;
 
     PrintCommand(FailureReport report, QObject* parent = nullptr);
-    // Leaves a lookup or a hand-over still going on behind, to end alone.
+    // How long the end of the program waits for a job still being handed over.
+    static constexpr std::chrono::milliseconds HandOverGrace{250};
+
+    // Waits HandOverGrace at most for a job still being handed over, so that one sent just
+    // before the program ends still reaches the printer; leaves a lookup, or a hand-over that
+    // takes longer, behind to end alone.
     ~PrintCommand() override;
 
     // Starts printing `listing` as it is now. Throws AppError "Impression en cours" while a

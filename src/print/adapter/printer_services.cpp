@@ -48,7 +48,7 @@ void PrinterServices::checkAnswering() {
 std::unique_ptr<PrintSurface> PrinterServices::openSurface(const std::string& printer) {
     const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(printer));
     if (info.isNull()) return nullptr;
-    return std::make_unique<PrinterSurface>(info);
+    return std::make_unique<PrinterSurface>(info, handOvers_);
 }
 
 } // namespace octavue

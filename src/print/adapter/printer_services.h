@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hand_overs.h"
 #include "print_system.h"
 
 #include <chrono>
@@ -19,8 +20,12 @@ class PrinterServices : public PrintSystem {
     void checkAnswering() override;
     std::unique_ptr<PrintSurface> openSurface(const std::string& printer) override;
 
+    // The jobs of its surfaces still being handed over.
+    HandOvers& handOvers() { return *handOvers_; }
+
   private:
     std::chrono::milliseconds bound_;
+    std::shared_ptr<HandOvers> handOvers_ = std::make_shared<HandOvers>();
 };
 
 } // namespace octavue

@@ -23,8 +23,9 @@ QString fromUtf8(std::string_view text) {
 
 } // namespace
 
-PrinterSurface::PrinterSurface(const QPrinterInfo& printer)
-    : job_(std::make_shared<Job>(printer)), metrics_(printerFont(), &job_->printer) {
+PrinterSurface::PrinterSurface(const QPrinterInfo& printer, std::shared_ptr<HandOvers> handOvers)
+    : job_(std::make_shared<Job>(printer)), handOvers_(std::move(handOvers)),
+      metrics_(printerFont(), &job_->printer) {
     // The printable area is the whole drawing area: margins no wider than the printer needs.
     QPageLayout layout = job_->printer.pageLayout();
     layout.setMargins(layout.minimumMargins());
@@ -64,11 +65,18 @@ void PrinterSurface::endJob(std::function<void()> handedOver) {
     QObject::connect(watcher.get(), &QFutureWatcherBase::finished, watcher.get(),
                      std::move(handedOver));
     watcher->setFuture(promise.future());
-    std::thread([job = job_, promise = std::move(promise)]() mutable {
-        promise.start();
-        paint(*job);
-        promise.finish();
-    }).detach();
+    handOvers_->begin();
+    try {
+        std::thread([job = job_, handOvers = handOvers_, promise = std::move(promise)]() mutable {
+            promise.start();
+            paint(*job);
+            promise.finish();
+            handOvers->end();
+        }).detach();
+    } catch (...) {
+        handOvers_->end();
+        throw;
+    }
     handedOver_ = std::move(watcher);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hand_overs.h"
 #include "print_surface.h"
 
 #include <QFontMetrics>
@@ -23,7 +24,8 @@ namespace octavue {
 // thread.
 class PrinterSurface : public PrintSurface {
   public:
-    explicit PrinterSurface(const QPrinterInfo& printer);
+    // Its job's hand-over counts among `handOvers`.
+    PrinterSurface(const QPrinterInfo& printer, std::shared_ptr<HandOvers> handOvers);
     // A job still being handed over goes on alone, while the program runs.
     ~PrinterSurface() override;
 
@@ -56,6 +58,7 @@ class PrinterSurface : public PrintSurface {
     static void paint(Job& job);
 
     std::shared_ptr<Job> job_;
+    std::shared_ptr<HandOvers> handOvers_;
     QFontMetrics metrics_;
     std::unique_ptr<QFutureWatcher<void>> handedOver_;
 };
