@@ -70,7 +70,9 @@ enum Start { NotCached = 0, Cached = 1, CachedAfterRest = 2 };
 // within seconds does) or has a fresh one made (as the first file of the program does).
 enum Block { Fresh = 0, Kept = 1 };
 
-// The bench's own reserve, as the open command has one: it keeps a block ten seconds.
+// The bench's own reserve, as the open command has one; it keeps the block given back last until
+// the next one comes (the open command's timer, which gives it back after ten seconds, is not
+// here).
 const auto Blocks = std::make_shared<octavue::BlockReserve>(std::chrono::seconds(10));
 
 // Runs `load` once a repetition. What it returns (the block) is freed outside the timing, as

@@ -29,7 +29,8 @@ class BackgroundLoad {
 
     // Has `ended` called once the load has ended: on the loading thread, or at once on this one
     // if it has already. An empty function stops the calls: once this returns, the function
-    // given before is not called any more.
+    // given before is not called any more. `ended` is called under the load's lock, so it must
+    // only pass the news on (post it), never call this load back.
     void whenEnded(std::function<void()> ended);
     bool ended() const;
 

@@ -45,7 +45,7 @@ class Printer {
     // Ends the lookup: keeps what it learnt, then throws AppError with the program's message
     // when it failed. A list that could not be read stays unread.
     void endLookup(Lookup done);
-    // Ends a lookup that could not run or got no answer in time: the services failed with
+    // Ends a lookup that could not be started: the services failed with
     // errno `code`. Throws AppError.
     [[noreturn]] void abandonLookup(int code);
 

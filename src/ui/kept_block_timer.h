@@ -10,8 +10,9 @@ namespace octavue {
 
 // The open command's block reserve and the timer on the window thread that gives its kept
 // block back to the system once unused for `keepFor` (KeepFor in the program). Loads borrow
-// the reserve; a block given back, on whatever thread, is timed from then on; a block freed
-// after this is gone goes straight back to the system.
+// the reserve; a block given back, on whatever thread, is timed from then on. A load still
+// running when this goes keeps the reserve until it ends, and its block goes back to the system
+// with it.
 class KeptBlockTimer {
   public:
     static constexpr std::chrono::milliseconds KeepFor{10000};

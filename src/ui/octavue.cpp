@@ -5,6 +5,8 @@
 #include "platform_plugin.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 int main(int argc, char* argv[]) {
@@ -23,5 +25,12 @@ int main(int argc, char* argv[]) {
     octavue::ApplicationWindows windows;
     octavue::titleWhereTheProgramDrawsIt(windows.Form1);
     windows.Form1.show();
-    return application.exec();
+    const int status = application.exec();
+    // A print job that the printing system is still slow to take is left to the process's end:
+    // the windows and Qt are not taken down under the thread that hands it over.
+    if (!windows.Form2.printingEnded()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

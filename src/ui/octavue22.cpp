@@ -50,6 +50,10 @@ TForm2::TForm2(QWidget* parent)
 
 TForm2::~TForm2() = default;
 
+bool TForm2::printingEnded() {
+    return print_->handOversEnded(PrintCommand::HandOverGrace);
+}
+
 PagePanes TForm2::panes() {
     return {*ui->Memo1, *ui->Image1};
 }

@@ -35,6 +35,9 @@ class TForm2 : public QDialog {
     PagePanes panes();
     // The page on show; what is printed.
     const PageListing& listing() const { return listing_; }
+    // Waits a print job's grace at most for one still being handed to the printing system;
+    // false when one still is.
+    bool printingEnded();
 
     void ToolButton4Click(); // "Début fichier"
     void ToolButton1Click(); // "Précédents"

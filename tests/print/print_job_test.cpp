@@ -209,8 +209,8 @@ void PrintJobTest::controlCharactersReachThePrinterWithAllShown() {
         QFile::copy(pdf, QString::fromLocal8Bit(keep));
 }
 
-// The job is handed to CUPS by a worker: the windows go on meanwhile, and a second "Imprimer"
-// is refused while the first job goes on.
+// The job is handed to CUPS by a thread of the surface's: the windows go on meanwhile, and a second
+// "Imprimer" is refused while the first job goes on.
 void PrintJobTest::windowsAnswerWhileTheJobIsHandedOver() {
     const int before = keptJobs();
     gate_->setSlow(true);

@@ -1,6 +1,7 @@
 // Quitting while a print-out is under way: while the printer is sought on a frozen scheduler,
-// and while the job is handed over through a slowed gate. The program ends at once; the
-// thread that waits on the scheduler is left behind, and nothing waits for it.
+// and while the job is handed over, through a slowed gate or a quick one. The program ends
+// within half a second: the thread that waits on the scheduler is left behind, and a job being
+// handed over is waited for a short grace only.
 #include "application_setup.h"
 #include "counting_bytes.h"
 #include "cups_gate.h"

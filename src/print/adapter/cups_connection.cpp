@@ -2,7 +2,9 @@
 
 #include "print_system.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -45,14 +47,20 @@ int unreachableError(int msec) {
     return error;
 }
 
+// The milliseconds left until `deadline`, at least 1: libcups takes 0 as "no limit".
+int msecLeft(std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return int(std::max<std::int64_t>(left.count(), 1));
+}
+
 } // namespace
 
-CupsConnection::CupsConnection(std::chrono::milliseconds bound)
-    : deadline_(std::chrono::steady_clock::now() + bound) {
-    const int msec = int(bound.count());
-    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msec,
-                         nullptr);
-    if (!http_) throw PrintSystemError{unreachableError(msec)};
+CupsConnection::CupsConnection(std::chrono::steady_clock::time_point deadline)
+    : deadline_(deadline) {
+    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                         msecLeft(deadline_), nullptr);
+    if (!http_) throw PrintSystemError{unreachableError(msecLeft(deadline_))};
     // libcups asks after each silent slice whether to go on waiting: the bound is kept to
     // within a slice.
     httpSetTimeout(http_, std::chrono::duration<double>(Slice).count(), &CupsConnection::giveUp,

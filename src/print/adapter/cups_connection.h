@@ -5,14 +5,14 @@
 
 namespace octavue {
 
-// A connection to the CUPS scheduler on which no wait goes on past `bound` from its making, so
-// that a scheduler that is down or frozen gives an error instead of a long wait. libcups keeps its
+// A connection to the CUPS scheduler on which no wait goes on past `deadline`, so that a
+// scheduler that is down or frozen gives an error instead of a long wait. libcups keeps its
 // state per thread: a connection is used on the thread that made it.
 class CupsConnection {
   public:
     // Connects to the scheduler that the CUPS client settings name. Throws PrintSystemError
     // with the system's error number (ECONNREFUSED, ENOENT, ETIMEDOUT…).
-    explicit CupsConnection(std::chrono::milliseconds bound);
+    explicit CupsConnection(std::chrono::steady_clock::time_point deadline);
     ~CupsConnection();
     CupsConnection(const CupsConnection&) = delete;
     CupsConnection& operator=(const CupsConnection&) = delete;

@@ -19,7 +19,11 @@ PrintCommand::PrintCommand(FailureReport report, QObject* parent)
 
 PrintCommand::~PrintCommand() {
     if (lookup_) endWait();
-    services_->handOvers().waitUntilNone(HandOverGrace);
+    handOversEnded(HandOverGrace);
+}
+
+bool PrintCommand::handOversEnded(std::chrono::milliseconds within) {
+    return services_->handOvers().waitUntilNone(within);
 }
 
 void PrintCommand::start(const PageListing& listing) {
@@ -45,11 +49,10 @@ void PrintCommand::launchLookup(Printer::Lookup lookup) {
         if (watcher == lookup_) lookedUp(watcher->result());
     });
     watcher->setFuture(promise.future());
-    // Each of its questions to the scheduler waits LookupBound at most, and the first one left
-    // unanswered ends the lookup. It owns all it uses and nothing waits for it, not even the end
-    // of the program.
+    // Its questions to the scheduler, together, wait LookupBound at most from now. It owns all
+    // it uses and nothing waits for it, not even the end of the program.
     std::thread([promise = std::move(promise), lookup = std::move(lookup),
-                 services = services_]() mutable {
+                 services = services_->forOneLookup()]() mutable {
         promise.start();
         lookup.run(*services);
         promise.addResult(std::move(lookup));

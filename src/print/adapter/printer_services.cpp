@@ -16,8 +16,14 @@ std::string printerName(const cups_dest_t& destination) {
 
 } // namespace
 
+std::shared_ptr<PrinterServices> PrinterServices::forOneLookup() const {
+    auto lookup = std::make_shared<PrinterServices>(*this);
+    lookup->lookupDeadline_ = Clock::now() + bound_;
+    return lookup;
+}
+
 std::vector<std::string> PrinterServices::printerNames() {
-    CupsConnection cups(bound_);
+    CupsConnection cups(deadline());
     cups_dest_t* destinations = nullptr;
     const int count = cupsGetDests2(cups.http(), &destinations);
     std::vector<std::string> names;
@@ -29,7 +35,7 @@ std::vector<std::string> PrinterServices::printerNames() {
 }
 
 std::string PrinterServices::defaultPrinterName() {
-    CupsConnection cups(bound_);
+    CupsConnection cups(deadline());
     cups_dest_t* destination = cupsGetNamedDest(cups.http(), nullptr, nullptr);
     if (!destination) {
         cups.checkAnswered();
@@ -41,7 +47,7 @@ std::string PrinterServices::defaultPrinterName() {
 }
 
 void PrinterServices::checkAnswering() {
-    CupsConnection cups(bound_);
+    CupsConnection cups(deadline());
     cups.checkAnswered(cupsDoRequest(cups.http(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
 }
 

@@ -68,9 +68,13 @@ void PrinterSurface::endJob(std::function<void()> handedOver) {
     handOvers_->begin();
     try {
         std::thread([job = job_, handOvers = handOvers_, promise = std::move(promise)]() mutable {
-            promise.start();
-            paint(*job);
-            promise.finish();
+            {
+                const std::shared_ptr<Job> held = std::move(job);
+                QPromise<void> handing = std::move(promise);
+                handing.start();
+                paint(*held);
+                handing.finish();
+            } // the printer and the promise are let go before the end is told
             handOvers->end();
         }).detach();
     } catch (...) {
