@@ -7,10 +7,9 @@ KeptBlockTimer::KeptBlockTimer(std::chrono::milliseconds keepFor)
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, [this] { watch(); });
     // Queued to the window thread; a call still queued when the timer goes goes with it.
-    reserve_->whenGivenBack([this] {
-        QMetaObject::invokeMethod(
-            &timer_, [this] { watch(); }, Qt::QueuedConnection);
-    });
+    const auto rewatch = [this] { watch(); };
+    reserve_->whenGivenBack(
+        [this, rewatch] { QMetaObject::invokeMethod(&timer_, rewatch, Qt::QueuedConnection); });
 }
 
 KeptBlockTimer::~KeptBlockTimer() {
