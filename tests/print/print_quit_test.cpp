@@ -19,8 +19,6 @@
 namespace octavue {
 namespace {
 
-constexpr auto QuitWithin = std::chrono::milliseconds(500);
-
 // The child: prints `path` from the viewer and, once `moment` has come ("seeking": the printer
 // is being sought; "handing-over": the job is being handed to CUPS), closes the viewer and
 // quits with "Quitter".
@@ -63,8 +61,6 @@ class PrintQuitTest : public QObject {
     void cleanupTestCase();
 
   private:
-    void checkEndedAtOnce(const testing::QuitOutcome& child);
-
     std::unique_ptr<testing::CupsScheduler> cups_;
     std::unique_ptr<testing::CupsGate> gate_;
     testing::TempDir files_;
@@ -88,21 +84,12 @@ void PrintQuitTest::cleanupTestCase() {
     cups_.reset();
 }
 
-void PrintQuitTest::checkEndedAtOnce(const testing::QuitOutcome& child) {
-    QVERIFY2(child.stamped, qPrintable(child.output));
-    QVERIFY2(child.ended, "still running 10 s after quitting");
-    qInfo("ended %lld ms after quitting", static_cast<long long>(child.quitTime.count()));
-    QVERIFY2(child.normalExit && child.exitCode == 0, qPrintable(child.output));
-    QVERIFY2(child.quitTime < QuitWithin, qPrintable(QString::number(child.quitTime.count())));
-    QVERIFY2(!child.output.contains(QStringLiteral("Sanitizer")), qPrintable(child.output));
-}
-
 void PrintQuitTest::quittingWhileThePrinterIsSoughtEndsTheProgramAtOnce() {
     cups_->freeze();
     const testing::QuitOutcome child =
         testing::runQuittingChild({file1300_, QStringLiteral("seeking")});
     cups_->thaw();
-    checkEndedAtOnce(child);
+    testing::checkEndedAtOnce(child);
 }
 
 void PrintQuitTest::quittingWhileTheJobIsHandedOverEndsTheProgramAtOnce() {
@@ -110,7 +97,7 @@ void PrintQuitTest::quittingWhileTheJobIsHandedOverEndsTheProgramAtOnce() {
     const testing::QuitOutcome child =
         testing::runQuittingChild({file1300_, QStringLiteral("handing-over")});
     gate_->setSlow(false);
-    checkEndedAtOnce(child);
+    testing::checkEndedAtOnce(child);
 }
 
 // The hand-over takes a few tens of milliseconds when the scheduler is quick: the end of the
@@ -119,7 +106,7 @@ void PrintQuitTest::aJobSentJustBeforeQuittingStillReachesThePrinter() {
     const int before = int(cups_->keptJobs().size());
     const testing::QuitOutcome child =
         testing::runQuittingChild({file1300_, QStringLiteral("handing-over")});
-    checkEndedAtOnce(child);
+    testing::checkEndedAtOnce(child);
     QVERIFY(cups_->waitForJobs(before + 1, std::chrono::seconds(20)));
 }
 

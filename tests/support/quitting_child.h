@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <chrono>
 #include <cstdio>
 
@@ -65,6 +66,20 @@ inline void stampQuitting() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     std::printf("quitting %lld\n", static_cast<long long>(std::chrono::nanoseconds(now).count()));
     std::fflush(stdout);
+}
+
+// How soon a quit must end the program.
+inline constexpr std::chrono::milliseconds QuitWithin{500};
+
+// Checks that `child` quit at its moment and then ended within QuitWithin, normally, with no
+// sanitizer report. A failure ends this check, not the test function that calls it.
+inline void checkEndedAtOnce(const QuitOutcome& child) {
+    QVERIFY2(child.stamped, qPrintable(child.output));
+    QVERIFY2(child.ended, "still running 10 s after quitting");
+    qInfo("ended %lld ms after quitting", static_cast<long long>(child.quitTime.count()));
+    QVERIFY2(child.normalExit && child.exitCode == 0, qPrintable(child.output));
+    QVERIFY2(child.quitTime < QuitWithin, qPrintable(QString::number(child.quitTime.count())));
+    QVERIFY2(!child.output.contains(QStringLiteral("Sanitizer")), qPrintable(child.output));
 }
 
 } // namespace octavue::testing

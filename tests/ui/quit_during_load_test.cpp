@@ -24,8 +24,6 @@ using namespace octavue::testing;
 
 namespace {
 
-constexpr auto QuitWithin = std::chrono::milliseconds(500);
-
 // The child: opens `path` as the open command does, and quits once `moment` has come:
 // "loading" as soon as the load has begun, "progress" once the progress window shows.
 int quittingChild(int argc, char* argv[]) {
@@ -79,12 +77,7 @@ void QuitDuringLoadTest::quittingDuringASlowLoadEndsTheProgramAtOnce() {
     const std::string file = folder.write("lent.bin", countingBytes(std::size_t(size)));
     SlowSource slow(file, mibPerSecond);
     const QuitOutcome child = runQuittingChild({QString::fromStdString(slow.path()), moment});
-    QVERIFY2(child.stamped, qPrintable(child.output));
-    QVERIFY2(child.ended, "still running 10 s after quitting");
-    qInfo("ended %lld ms after quitting", static_cast<long long>(child.quitTime.count()));
-    QVERIFY2(child.normalExit && child.exitCode == 0, qPrintable(child.output));
-    QVERIFY2(child.quitTime < QuitWithin, qPrintable(QString::number(child.quitTime.count())));
-    QVERIFY2(!child.output.contains(QStringLiteral("Sanitizer")), qPrintable(child.output));
+    checkEndedAtOnce(child);
 }
 
 int main(int argc, char* argv[]) {
