@@ -144,6 +144,19 @@ void BM_Load(benchmark::State& state) {
         state.range(1));
 }
 
+// Up to the first and last pages in, the rest held back as the viewer holds it until it has
+// painted. Arguments: cached, the block kept from the run before or not.
+void BM_LoadFirstPages(benchmark::State& state) {
+    measure(
+        state, state.range(0),
+        [] {
+            auto stream = std::make_unique<octavue::MemoryStream>();
+            stream->startLoading(BigFile, nullptr, Blocks);
+            return stream;
+        },
+        state.range(1));
+}
+
 // Argument: the file's size in KiB (0: 600 bytes). Small files are what is opened most.
 void BM_LoadSmall(benchmark::State& state) {
     const std::size_t size = state.range(0) == 0 ? 600 : std::size_t(state.range(0)) << 10;
@@ -169,9 +182,11 @@ void BM_ParallelRead(benchmark::State& state) {
                                  .cachedReaders = int(state.range(0))};
     measure(state, state.range(4), [&plan] {
         const auto file = std::make_shared<octavue::RegularFile>(BigFile);
-        auto block = octavue::readInParallel(file, OneGiB, nullptr, plan, Blocks);
-        benchmark::DoNotOptimize(block[OneGiB - 1]);
-        return block;
+        auto read = std::make_unique<octavue::ParallelRead>(file, OneGiB, plan, Blocks);
+        read->waitFor(0, OneGiB, nullptr);
+        std::uint8_t last = read->bytes().back();
+        benchmark::DoNotOptimize(last);
+        return read;
     });
 }
 
@@ -236,6 +251,13 @@ BENCHMARK(BM_Load)
     ->ArgNames({"cached", "kept_block"})
     ->ArgsProduct({{1, 0, 2}, {Fresh, Kept}})
     ->Apply(fiveRuns);
+BENCHMARK(BM_LoadFirstPages)
+    ->ArgNames({"cached", "kept_block"})
+    ->ArgsProduct({{1, 0}, {Fresh}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
 BENCHMARK(BM_LoadSmall)
     ->ArgName("KiB")
     ->Arg(0)

@@ -7,6 +7,7 @@
 #include "block_reserve.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -70,9 +71,12 @@ class CloseOnFirstPaint : public QObject {
 
 // The program's windows with the closer watching the viewer.
 struct WatchedWindows {
+    // As a user finds them: the main window on screen, the program idle.
     WatchedWindows() {
         windows.Form1.show();
         windows.Form2.installEventFilter(&closer);
+        (void)QTest::qWaitForWindowExposed(&windows.Form1);
+        QTest::qWait(200);
     }
     octavue::ApplicationWindows windows;
     CloseOnFirstPaint closer;

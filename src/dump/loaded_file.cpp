@@ -14,7 +14,7 @@ LoadedFile loadFile(const std::string& path, LoadControl* control,
         std::string depth = PixelDepthText(bitmap);
         loaded.picture = Picture{std::move(bitmap), std::move(depth)};
     }
-    loaded.FileData.loadFromFile(path, control, blocks);
+    loaded.FileData.startLoading(path, control, blocks);
     return loaded;
 }
 

@@ -25,9 +25,10 @@ struct LoadedFile {
 };
 
 // Loads the file at `path`: for a name ending in ".bmp" or ".BMP" the picture is decoded
-// first, then the whole file is loaded. Throws AppError with the first failure's message, or
-// LoadCancelled when `control` was cancelled. A large file's block is lent by `blocks`, when
-// given.
+// first, then the file's bytes start loading; this returns once its first and last pages are
+// in, the rest loading behind (MemoryStream::startLoading). Throws AppError with the first
+// failure's message, or LoadCancelled when `control` was cancelled. A large file's block is lent by
+// `blocks`, when given.
 LoadedFile loadFile(const std::string& path, LoadControl* control = nullptr,
                     const std::shared_ptr<BlockReserve>& blocks = nullptr);
 

@@ -7,6 +7,7 @@
 #include "read_to_end.h"
 #include "regular_file.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -17,36 +18,86 @@ namespace octavue {
 namespace {
 
 constexpr std::int64_t LargestSize = std::numeric_limits<std::int32_t>::max();
-// Below this a file is read on the loading thread: starting readers costs more than they save
-// (bench/README.md).
+// Below this a file in the page cache is read on the loading thread: starting readers costs more
+// than they save (bench/README.md). One that must come from a disk or a network gets readers
+// whatever its size, so that its first and last pages come first.
 constexpr std::size_t ParallelFrom = std::size_t(2) << 20;
+// The rest of a file waits for loadRest() at most this long: the first pages show sooner when
+// its reads do not compete with their painting, but nothing must wait on a window for ever.
+constexpr std::chrono::milliseconds RestHeldAtMost{100};
+
+} // namespace
+
+MemoryStream::MemoryStream(FileBlock whole, ParallelRead reading, std::size_t size)
+    : whole_(std::move(whole)), reading_(std::move(reading)), size_(std::int32_t(size)) {}
 
 // A file's bytes are read into memory of the program's own. A private mapping of the file
 // would spare the kernel clearing the pages first, but its pages vanish (SIGBUS) when another
 // program shortens the file.
-BytesRead readWhole(const std::shared_ptr<RegularFile>& file, LoadControl* control,
-                    const std::shared_ptr<BlockReserve>& blocks) {
-    if (file->isPseudoFile()) return readToEnd(*file, std::size_t(LargestSize), control);
-
+MemoryStream MemoryStream::started(const std::shared_ptr<RegularFile>& file, LoadControl* control,
+                                   const std::shared_ptr<BlockReserve>& blocks) {
+    if (file->isPseudoFile()) {
+        BytesRead read = readToEnd(*file, std::size_t(LargestSize), control);
+        return {std::move(read.block), {}, read.size};
+    }
     const std::int64_t size = file->size();
     if (size > LargestSize) throw AppError(messages::OutOfStreamMemory);
     if (control) control->start(size);
     if (size == 0) return {};
-    if (std::size_t(size) < ParallelFrom)
-        return {readHere(*file, std::size_t(size), control), std::size_t(size)};
-    return {readInParallel(file, std::size_t(size), control, {}, blocks), std::size_t(size)};
+    if (std::size_t(size) < ParallelFrom && file->inPageCache(0, size))
+        return {readHere(*file, std::size_t(size), control), {}, std::size_t(size)};
+    const ReadPlan plan{.restHeldAtMost = RestHeldAtMost};
+    MemoryStream stream{{}, ParallelRead(file, std::size_t(size), plan, blocks), std::size_t(size)};
+    const auto edge = std::size_t(std::min<std::int64_t>(size, EdgeBytes));
+    stream.reading_.waitFor(0, edge, control);
+    stream.reading_.waitFor(std::size_t(size) - edge, std::size_t(size), control);
+    return stream;
 }
 
-} // namespace
+void MemoryStream::startLoading(const std::string& path, LoadControl* control,
+                                const std::shared_ptr<BlockReserve>& blocks) {
+    if (control && control->cancelled()) throw LoadCancelled{};
+    MemoryStream stream = started(std::make_shared<RegularFile>(path), control, blocks);
+    if (control && control->cancelled()) throw LoadCancelled{};
+    *this = std::move(stream);
+}
 
 void MemoryStream::loadFromFile(const std::string& path, LoadControl* control,
                                 const std::shared_ptr<BlockReserve>& blocks) {
-    if (control && control->cancelled()) throw LoadCancelled{};
-    BytesRead read = readWhole(std::make_shared<RegularFile>(path), control, blocks);
-    if (control && control->cancelled()) throw LoadCancelled{};
+    MemoryStream stream;
+    stream.startLoading(path, control, blocks);
+    stream.waitFor(0, stream.size(), control);
+    *this = std::move(stream);
+}
 
-    data_ = std::move(read.block);
-    size_ = static_cast<std::int32_t>(read.size);
+std::span<const std::uint8_t> MemoryStream::bytes() const {
+    if (!whole_) return reading_.bytes();
+    return {whole_.get(), std::size_t(size_)};
+}
+
+bool MemoryStream::holds(std::int64_t from, std::int64_t to) const {
+    return from >= to || reading_.holds(std::size_t(from), std::size_t(to));
+}
+
+std::int64_t MemoryStream::bytesRead() const {
+    return whole_ ? size_ : reading_.bytesRead();
+}
+
+bool MemoryStream::failed() const {
+    return reading_.failed();
+}
+
+void MemoryStream::loadRest() {
+    reading_.loadRest();
+}
+
+void MemoryStream::waitFor(std::int64_t from, std::int64_t to, LoadControl* control) {
+    reading_.loadRest();
+    if (from < to) reading_.waitFor(std::size_t(from), std::size_t(to), control);
+}
+
+void MemoryStream::whenChanged(std::function<void()> changed) {
+    reading_.whenChanged(std::move(changed));
 }
 
 MemoryStream MemoryStream::fromBytes(std::span<const std::uint8_t> bytes) {
@@ -54,9 +105,9 @@ MemoryStream MemoryStream::fromBytes(std::span<const std::uint8_t> bytes) {
         throw AppError(messages::OutOfStreamMemory);
     MemoryStream stream;
     if (!bytes.empty()) {
-        stream.data_.reset(static_cast<std::uint8_t*>(std::malloc(bytes.size())));
-        if (!stream.data_) throw AppError(messages::OutOfStreamMemory);
-        std::memcpy(stream.data_.get(), bytes.data(), bytes.size());
+        stream.whole_.reset(static_cast<std::uint8_t*>(std::malloc(bytes.size())));
+        if (!stream.whole_) throw AppError(messages::OutOfStreamMemory);
+        std::memcpy(stream.whole_.get(), bytes.data(), bytes.size());
     }
     stream.size_ = static_cast<std::int32_t>(bytes.size());
     return stream;

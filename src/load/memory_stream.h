@@ -1,9 +1,11 @@
 #pragma once
 
 #include "file_block.h"
+#include "parallel_read.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -12,21 +14,30 @@ namespace octavue {
 
 class BlockReserve;
 class LoadControl;
+class RegularFile;
 
-// A whole file held in memory. Its size is 32-bit signed, so a file must be below 2 GiB to
-// load.
+// A whole file held in memory, or on its way there. Its size is 32-bit signed, so a file must
+// be below 2 GiB to load.
 class MemoryStream {
   public:
     MemoryStream() = default;
 
-    // Replaces the contents by the whole file at `path`. A file of the
-    // kernel's own (/proc, /sys) is read to its end, whatever size it claims; any other file
-    // must deliver exactly the size it had when opened.
+    // Replaces the contents by the file at `path` and returns once its first and last pages are
+    // in. The rest loads behind on threads of its own once loadRest() or waitFor() is called, or
+    // a tenth of a second has passed. A file of the kernel's own (/proc,
+    // /sys) is read to its end, whatever size it claims, and a file under 2 MiB is read whole
+    // on this thread, before this returns; any other file must deliver exactly the size it had
+    // when opened.
     // Throws AppError with the program's message when the file cannot be opened, does not fit
-    // in memory or cannot be read whole. With a `control`, another thread may follow the
-    // progress and cancel: the load then throws LoadCancelled. On any throw the stream stays
-    // as it was. A file of 2 MiB or more is read by threads of its own into a block that
-    // `blocks` lends, when given; a smaller one on this thread.
+    // in memory or its first or last pages cannot be read. With a `control`, another thread may
+    // follow the progress and cancel: the load then throws LoadCancelled. On any throw the
+    // stream stays as it was. The block of a file of 2 MiB or more is lent by `blocks`, when
+    // given. Replacing or destroying the stream stops the load behind.
+    void startLoading(const std::string& path, LoadControl* control = nullptr,
+                      const std::shared_ptr<BlockReserve>& blocks = nullptr);
+
+    // startLoading(), then waits for the rest: the whole file, or the throw of startLoading or
+    // of waitFor. On any throw the stream stays as it was.
     void loadFromFile(const std::string& path, LoadControl* control = nullptr,
                       const std::shared_ptr<BlockReserve>& blocks = nullptr);
 
@@ -35,10 +46,34 @@ class MemoryStream {
     static MemoryStream fromBytes(std::span<const std::uint8_t> bytes);
 
     std::int32_t size() const { return size_; }
-    std::span<const std::uint8_t> bytes() const { return {data_.get(), std::size_t(size_)}; }
+    // Every byte of the file; while it loads, only the ranges that holds() reports may be read.
+    std::span<const std::uint8_t> bytes() const;
+
+    // True when the bytes [from, to) are in memory.
+    bool holds(std::int64_t from, std::int64_t to) const;
+    // Bytes in memory.
+    std::int64_t bytesRead() const;
+    // True once the load behind the first pages has failed: a read error, or a file that
+    // ended early. The bytes that held() stay readable.
+    bool failed() const;
+    // Lets the rest of the file load: the first pages are on show.
+    void loadRest();
+    // Lets the rest load (loadRest) and waits until [from, to) is in memory, passing the progress
+    // to `control` when given. Throws AppError "Erreur de lecture du flux" once the load has
+    // failed, and LoadCancelled once `control` is cancelled, which stops the load.
+    void waitFor(std::int64_t from, std::int64_t to, LoadControl* control = nullptr);
+    // Has `changed` called when more bytes are in and when the load fails, on a loading thread
+    // and under its lock: it should only pass the news on. An empty function stops the calls.
+    void whenChanged(std::function<void()> changed);
 
   private:
-    FileBlock data_;
+    MemoryStream(FileBlock whole, ParallelRead reading, std::size_t size);
+    // The file's first and last pages in, or the whole file when it is read here.
+    static MemoryStream started(const std::shared_ptr<RegularFile>& file, LoadControl* control,
+                                const std::shared_ptr<BlockReserve>& blocks);
+
+    FileBlock whole_;      // a file read before startLoading returned
+    ParallelRead reading_; // a file read behind it
     std::int32_t size_ = 0;
 };
 

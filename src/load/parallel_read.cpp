@@ -2,6 +2,7 @@
 
 #include "app_error.h"
 #include "block_reserve.h"
+#include "file_block.h"
 #include "load_control.h"
 #include "regular_file.h"
 
@@ -11,9 +12,10 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
-#include <optional>
+#include <sys/resource.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace octavue {
 
@@ -31,54 +33,132 @@ using namespace std::chrono_literals;
 constexpr auto PieceTime = 40ms;
 constexpr std::size_t FirstPiece = std::size_t(64) << 10;
 constexpr std::size_t SmallestPiece = std::size_t(16) << 10;
-// How often the waiting thread passes on the progress and looks for a cancel.
+// Nice value of the readers: the windows' thread gets about nine tenths of a processor they
+// share with it.
+constexpr int ReaderNice = 10;
+// How often a waiting thread passes on the progress and looks for a cancel.
 constexpr auto PollEvery = 10ms;
-// How long readers get to end once the load stops; one still in its read after that is left
-// to end alone, and frees its share of the file and block when it does.
-constexpr auto Grace = 100ms;
 
-// A block of 2 MiB or more comes from the block reserve: aligned on 2 MiB and backed by 2 MiB
-// pages, so that the kernel faults and clears it in 2 MiB steps instead of 4 KiB ones, and
-// reusing the block of a file closed just before, whose pages need no clearing at all.
+// A block of 2 MiB or more is aligned on 2 MiB and backed by 2 MiB pages, so that the kernel
+// faults and clears it in 2 MiB steps instead of 4 KiB ones.
 constexpr std::size_t HugePage = BlockReserve::PageBytes;
-
-// No zero fill: every byte is overwritten by the readers.
-FileBlock allocateBlock(std::size_t size, bool onHugePages,
-                        const std::shared_ptr<BlockReserve>& blocks) {
-    if (!onHugePages) return FileBlock(static_cast<std::uint8_t*>(std::malloc(size)));
-    return mappedFileBlock(size, blocks);
-}
+constexpr auto Aligned = std::size_t(RegularFile::DirectAlignment);
 
 bool wantsHugePages(std::size_t size, const ReadPlan& plan) {
     return plan.hugePages && size >= HugePage;
 }
 
-// What the readers and the waiting thread share; the last of them to let go frees it.
+// No zero fill: every byte is overwritten by the readers.
+FileBlock allocateBlock(std::size_t size, const ReadPlan& plan,
+                        const std::shared_ptr<BlockReserve>& blocks) {
+    if (!wantsHugePages(size, plan))
+        return FileBlock(static_cast<std::uint8_t*>(std::malloc(size)));
+    return mappedFileBlock(size, blocks);
+}
+
+// A stretch of the file that one reader reads from its start on; `filled` bytes of it are in.
+struct Part {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    std::atomic<std::size_t> filled{0};
+};
+
+} // namespace
+
+// What the readers and the owner share; the last of them to let go frees it, and the block.
+// The parts are taken in their order: the head, the tail, then the rest from the start on. The
+// parts between the head and the tail end on multiples of partBytes, so that each reader
+// clears and fills 2 MiB pages of its own.
 struct SharedRead {
     SharedRead(std::shared_ptr<const RegularFile> opened, std::size_t bytes, const ReadPlan& plan,
                const std::shared_ptr<BlockReserve>& blocks)
         : file(std::move(opened)), size(bytes), partBytes(std::max<std::size_t>(plan.partBytes, 1)),
-          block(allocateBlock(size, wantsHugePages(size, plan), blocks)) {
+          headEnd(std::min(size, EdgeBytes)),
+          tailFrom(
+              std::max(headEnd, size > EdgeBytes ? (size - EdgeBytes) / Aligned * Aligned : 0)),
+          firstMiddle(headEnd / partBytes), restAt(Clock::now() + plan.restHeldAtMost),
+          block(allocateBlock(size, plan, blocks)) {
         if (!block) throw AppError(messages::OutOfStreamMemory);
         // Direct reads need an aligned block.
         if (plan.pastCache && wantsHugePages(size, plan)) pastCache = file->reopenPastCache();
+        const std::size_t middles =
+            tailFrom > headEnd ? (tailFrom - 1) / partBytes - firstMiddle + 1 : 0;
+        partCount = 2 + middles;
+        parts = std::make_unique<Part[]>(partCount);
+        parts[0].to = headEnd;
+        parts[1].from = tailFrom;
+        parts[1].to = size;
+        for (std::size_t i = 0; i < middles; ++i) {
+            const std::size_t k = firstMiddle + i;
+            parts[2 + i].from = std::max(headEnd, k * partBytes);
+            parts[2 + i].to = std::min(tailFrom, (k + 1) * partBytes);
+        }
+    }
+
+    // The part that holds the byte at `offset` (< size).
+    const Part& partAt(std::size_t offset) const {
+        if (offset < headEnd) return parts[0];
+        if (offset >= tailFrom) return parts[1];
+        return parts[2 + offset / partBytes - firstMiddle];
+    }
+
+    bool holds(std::size_t from, std::size_t to) const {
+        to = std::min(to, size);
+        while (from < to) {
+            const Part& part = partAt(from);
+            const std::size_t needed = std::min(to, part.to) - part.from;
+            if (part.filled.load(std::memory_order_acquire) < needed) return false;
+            from = part.to;
+        }
+        return true;
+    }
+
+    // Holds a reader back until the rest may load.
+    void waitForTheRest() {
+        if (restGo) return;
+        std::unique_lock lock(mutex);
+        restStarts.wait_until(lock, restAt, [this] { return restGo || stop; });
+    }
+
+    // Lets the rest load, or ends the read, waking the readers held back.
+    void release(std::atomic<bool>& flag) {
+        const std::lock_guard lock(mutex);
+        flag = true;
+        restStarts.notify_all();
+    }
+
+    // Wakes the waiters and tells the owner's listener.
+    void changed() {
+        const std::lock_guard lock(mutex);
+        moreIn.notify_all();
+        if (listener) listener();
     }
 
     const std::shared_ptr<const RegularFile> file;
     std::unique_ptr<const RegularFile> pastCache; // null: every read goes through the cache
     const std::size_t size;
     const std::size_t partBytes;
+    const std::size_t headEnd;
+    const std::size_t tailFrom;
+    const std::size_t firstMiddle;  // the multiple of partBytes that the first middle part is in
+    const Clock::time_point restAt; // when the rest loads even without a go
     FileBlock block;
+    std::unique_ptr<Part[]> parts;
+    std::size_t partCount = 0;
 
     std::atomic<std::size_t> nextPart{0};
     std::atomic<std::int64_t> bytesRead{0};
     std::atomic<bool> stop{false};
     std::atomic<bool> failed{false};
+    std::atomic<bool> restGo{false};
 
     std::mutex mutex;
-    std::condition_variable readerEnded;
-    int running = 0; // guarded by mutex
+    std::condition_variable moreIn;
+    std::condition_variable restStarts;
+    std::function<void()> listener; // guarded by mutex
 };
+
+namespace {
 
 std::size_t nextPiece(std::size_t piece, Clock::duration took, std::size_t largest) {
     if (took < PieceTime / 4) return std::min(piece * 2, largest);
@@ -91,7 +171,6 @@ std::size_t nextPiece(std::size_t piece, Clock::duration took, std::size_t large
 // cache, which also tells a real end of file or error.
 std::int64_t readPiece(const SharedRead& shared, const RegularFile* pastCache, std::size_t at,
                        std::size_t count) {
-    constexpr auto Aligned = std::size_t(RegularFile::DirectAlignment);
     std::uint8_t* into = shared.block.get() + at;
     if (pastCache && at % Aligned == 0 && count >= Aligned) {
         const std::int64_t got =
@@ -101,33 +180,38 @@ std::int64_t readPiece(const SharedRead& shared, const RegularFile* pastCache, s
     return shared.file->readAt(into, std::int64_t(count), std::int64_t(at));
 }
 
-// Reads [at, end) of the file into the block; false when the file fails or ends early. A part
-// the page cache holds whole is copied from it; any other is read past it.
-bool readPart(SharedRead& shared, std::size_t at, std::size_t end, std::size_t& piece) {
+// Reads `part` of the file into the block; false when the file fails or ends early. A part the
+// page cache holds whole is copied from it; any other is read past it.
+bool readPart(SharedRead& shared, Part& part, std::size_t& piece) {
     const RegularFile* pastCache =
-        shared.pastCache && !shared.file->inPageCache(std::int64_t(at), std::int64_t(end - at))
+        shared.pastCache && !shared.file->inPageCache(std::int64_t(part.from),
+                                                      std::int64_t(part.to - part.from))
             ? shared.pastCache.get()
             : nullptr;
-    while (at < end && !shared.stop) {
+    for (std::size_t at = part.from; at < part.to && !shared.stop;) {
         const auto begun = Clock::now();
-        const std::int64_t got = readPiece(shared, pastCache, at, std::min(piece, end - at));
+        const std::int64_t got = readPiece(shared, pastCache, at, std::min(piece, part.to - at));
         if (got <= 0) return false;
         at += std::size_t(got);
+        part.filled.store(at - part.from, std::memory_order_release);
         shared.bytesRead += got;
+        shared.changed();
         piece = nextPiece(piece, Clock::now() - begun, shared.partBytes);
     }
     return true;
 }
 
-// One reader: takes the next part not yet taken until none is left or the load stops.
+// One reader: takes the next part not yet taken until none is left or the read stops.
 void readParts(SharedRead& shared) {
     std::size_t piece = FirstPiece;
     while (!shared.stop) {
-        const std::size_t from = shared.nextPart.fetch_add(shared.partBytes);
-        if (from >= shared.size) return;
-        if (!readPart(shared, from, std::min(shared.size, from + shared.partBytes), piece)) {
+        const std::size_t next = shared.nextPart.fetch_add(1);
+        if (next >= shared.partCount) return;
+        if (next >= 2) shared.waitForTheRest(); // parts 0 and 1 are the edges
+        if (!readPart(shared, shared.parts[next], piece)) {
             shared.failed = true;
-            shared.stop = true;
+            shared.release(shared.stop);
+            shared.changed();
             return;
         }
     }
@@ -140,66 +224,101 @@ int readersForCopies(const ReadPlan& plan) {
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+// Readers run below the program's other threads: the window that shows the first pages, and
+// paints while the rest loads, goes first. Linux sets a thread's own nice value this way.
+void yieldToTheWindows() {
+    ::setpriority(PRIO_PROCESS, ::gettid(), ReaderNice);
+}
+
 // Starts up to `count` detached readers; returns how many the system gave.
 int startReaders(const std::shared_ptr<SharedRead>& shared, int count) {
     int started = 0;
-    for (; started < count; ++started) {
-        {
-            const std::lock_guard lock(shared->mutex);
-            ++shared->running;
-        }
-        try {
+    try {
+        for (; started < count; ++started)
             std::thread([shared] {
+                yieldToTheWindows();
                 readParts(*shared);
-                const std::lock_guard lock(shared->mutex);
-                --shared->running;
-                shared->readerEnded.notify_all();
             }).detach();
-        } catch (const std::system_error&) {
-            const std::lock_guard lock(shared->mutex);
-            --shared->running;
-            break;
-        }
+    } catch (const std::system_error&) {
     }
     return started;
 }
 
-// Waits for the readers, passing their progress to `control` and its cancel to them. Returns
-// when every reader has ended, or when the load has stopped and Grace has passed.
-void waitForReaders(SharedRead& shared, LoadControl* control) {
-    std::unique_lock lock(shared.mutex);
-    std::optional<Clock::time_point> stoppedAt;
-    while (shared.running > 0) {
-        shared.readerEnded.wait_for(lock, PollEvery);
-        if (control) {
-            control->setBytesRead(shared.bytesRead);
-            if (control->cancelled()) shared.stop = true;
-        }
-        if (!shared.stop) continue;
-        if (!stoppedAt)
-            stoppedAt = Clock::now();
-        else if (Clock::now() - *stoppedAt >= Grace)
-            return;
-    }
-    if (control) control->setBytesRead(shared.bytesRead);
-}
-
 } // namespace
 
-FileBlock readInParallel(std::shared_ptr<const RegularFile> file, std::size_t size,
-                         LoadControl* control, ReadPlan plan,
-                         const std::shared_ptr<BlockReserve>& blocks) {
-    const auto shared = std::make_shared<SharedRead>(std::move(file), size, plan, blocks);
-    const std::size_t parts = (size + shared->partBytes - 1) / shared->partBytes;
+ParallelRead::ParallelRead(std::shared_ptr<const RegularFile> file, std::size_t size, ReadPlan plan,
+                           const std::shared_ptr<BlockReserve>& blocks)
+    : shared_(std::make_shared<SharedRead>(std::move(file), size, plan, blocks)) {
     const int wanted =
-        shared->file->inPageCache(0, std::int64_t(size)) ? readersForCopies(plan) : plan.readers;
-    const int readers = int(std::clamp<std::size_t>(parts, 1, std::size_t(std::max(wanted, 1))));
-    if (startReaders(shared, readers) == 0)
-        readParts(*shared); // no thread to be had: read here, without a cancel
-    waitForReaders(*shared, control);
-    if (control && control->cancelled()) throw LoadCancelled{};
-    if (shared->failed) throw AppError(messages::StreamReadError);
-    return std::move(shared->block);
+        shared_->file->inPageCache(0, std::int64_t(size)) ? readersForCopies(plan) : plan.readers;
+    const int readers =
+        int(std::clamp<std::size_t>(shared_->partCount, 1, std::size_t(std::max(wanted, 1))));
+    if (startReaders(shared_, readers) == 0)
+        readParts(*shared_); // no thread to be had: read here, whole
+}
+
+ParallelRead& ParallelRead::operator=(ParallelRead&& other) noexcept {
+    if (this != &other) {
+        stop();
+        shared_ = std::move(other.shared_);
+    }
+    return *this;
+}
+
+ParallelRead::~ParallelRead() {
+    stop();
+}
+
+void ParallelRead::stop() {
+    if (!shared_) return;
+    shared_->release(shared_->stop);
+    whenChanged({});
+}
+
+void ParallelRead::loadRest() {
+    if (shared_ && !shared_->restGo) shared_->release(shared_->restGo);
+}
+
+std::span<const std::uint8_t> ParallelRead::bytes() const {
+    if (!shared_) return {};
+    return {shared_->block.get(), shared_->size};
+}
+
+bool ParallelRead::holds(std::size_t from, std::size_t to) const {
+    return !shared_ || shared_->holds(from, to);
+}
+
+std::int64_t ParallelRead::bytesRead() const {
+    return shared_ ? shared_->bytesRead.load() : 0;
+}
+
+bool ParallelRead::failed() const {
+    return shared_ && shared_->failed;
+}
+
+void ParallelRead::waitFor(std::size_t from, std::size_t to, LoadControl* control) {
+    if (!shared_) return;
+    SharedRead& shared = *shared_;
+    std::unique_lock lock(shared.mutex);
+    for (;;) {
+        if (control) {
+            control->setBytesRead(shared.bytesRead);
+            if (control->cancelled()) {
+                shared.stop = true;
+                shared.restStarts.notify_all();
+                throw LoadCancelled{};
+            }
+        }
+        if (shared.failed) throw AppError(messages::StreamReadError);
+        if (shared.holds(from, to)) return;
+        shared.moreIn.wait_for(lock, PollEvery);
+    }
+}
+
+void ParallelRead::whenChanged(std::function<void()> changed) {
+    if (!shared_) return;
+    const std::lock_guard lock(shared_->mutex);
+    shared_->listener = std::move(changed);
 }
 
 } // namespace octavue

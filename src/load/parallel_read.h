@@ -1,39 +1,84 @@
 #pragma once
 
-#include "file_block.h"
-
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 
 namespace octavue {
 
 class BlockReserve;
 class LoadControl;
 class RegularFile;
+struct SharedRead; // what a read's threads share with its owner
 
-// How a file is read: `readers` threads take parts of `partBytes` bytes in turn, from the
-// start of the file on (`cachedReaders` threads when the page cache holds the whole file; 0
-// for one a processor), into a block backed by 2 MiB pages when `hugePages` (and the block is
-// that large). With `pastCache`, a part the page cache does not hold whole is read past the
-// cache, straight into the block (only into a block on 2 MiB pages, which is aligned for it).
-// The defaults are the measured best (see the .cpp).
+// How a file is read: `readers` threads take parts of `partBytes` bytes in turn (`cachedReaders`
+// threads when the page cache holds the whole file; 0 for one a processor), into a block backed
+// by 2 MiB pages when `hugePages` (and the block is that large). With `pastCache`, a part the
+// page cache does not hold whole is read past the cache, straight into the block (only into a
+// block on 2 MiB pages, which is aligned for it). The defaults are the measured best (see the
+// .cpp). The rest after the first and last EdgeBytes waits for loadRest(), or `restHeldAtMost`
+// at most.
 struct ReadPlan {
     int readers = 8;
     std::size_t partBytes = std::size_t(4) << 20;
     bool hugePages = true;
     bool pastCache = true;
     int cachedReaders = 0;
+    std::chrono::milliseconds restHeldAtMost{0};
 };
 
-// Fills a fresh block with the first `size` bytes of `file` (size > 0), several threads each
-// reading their own parts with pread. The threads share the file and the block with this call,
-// so that a thread stuck in a read that never ends cannot hold it up once the load stops.
-// Throws AppError "Plus de mémoire lors de l'expansion du flux mémoire" when no block of that
-// size can be had, before anything is read; AppError "Erreur de lecture du flux" on a read
-// error or a file that ends early; LoadCancelled once `control` is cancelled. A block on 2 MiB
-// pages comes from `blocks` when given, and goes back to it when freed.
-FileBlock readInParallel(std::shared_ptr<const RegularFile> file, std::size_t size,
-                         LoadControl* control, ReadPlan plan = {},
-                         const std::shared_ptr<BlockReserve>& blocks = nullptr);
+// The bytes at each end of a file that its readers take before any other: the viewer's first
+// and last pages lie there, and reads past the cache need whole aligned blocks.
+inline constexpr std::size_t EdgeBytes = std::size_t(64) << 10;
+
+// A file being read by detached threads into a block of its own: first its first and last
+// EdgeBytes, then, once the owner says so, the rest from the start on, each byte once. This object
+// is its owner's hold on the read. The threads share the file and the block with it, so that one
+// stuck in a read that never ends holds nothing up: letting go of this object stops them within a
+// read of about 40 ms, and the last of them to end frees the block.
+class ParallelRead {
+  public:
+    ParallelRead() = default; // reads nothing
+    // Starts reading the first `size` bytes of `file` (size > 0). Throws AppError "Plus de
+    // mémoire lors de l'expansion du flux mémoire" when no block of that size can be had,
+    // before anything is read. A block on 2 MiB pages comes from `blocks` when given, and goes
+    // back to it when freed.
+    ParallelRead(std::shared_ptr<const RegularFile> file, std::size_t size, ReadPlan plan = {},
+                 const std::shared_ptr<BlockReserve>& blocks = nullptr);
+    ParallelRead(ParallelRead&& other) noexcept = default;
+    ParallelRead& operator=(ParallelRead&& other) noexcept;
+    ~ParallelRead();
+
+    // The whole block; only the ranges that holds() reports may be read while the read goes on.
+    std::span<const std::uint8_t> bytes() const;
+    // True when every byte of [from, to) is in the block.
+    bool holds(std::size_t from, std::size_t to) const;
+    // Bytes already in the block.
+    std::int64_t bytesRead() const;
+    // True once a read failed or the file ended early: the missing bytes will never come.
+    bool failed() const;
+
+    // Lets the readers go on with the rest of the file: the owner holds them back while it
+    // shows the first pages, which the rest's reads would slow down.
+    void loadRest();
+
+    // Waits until [from, to) is in, passing the progress to `control` (when given). Throws
+    // AppError "Erreur de lecture du flux" once the read has failed, and LoadCancelled once
+    // `control` is cancelled, which also stops the readers.
+    void waitFor(std::size_t from, std::size_t to, LoadControl* control);
+
+    // Has `changed` called each time more bytes are in and when the read fails, on a reader's
+    // thread and under the read's lock: it should only pass the news on. An empty function
+    // stops the calls: once this returns, the function given before is not called any more.
+    void whenChanged(std::function<void()> changed);
+
+  private:
+    void stop();
+
+    std::shared_ptr<SharedRead> shared_;
+};
 
 } // namespace octavue

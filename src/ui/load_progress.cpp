@@ -1,7 +1,5 @@
 #include "load_progress.h"
 
-#include "background_load.h"
-
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -16,9 +14,8 @@ constexpr int RefreshMs = 50;
 
 } // namespace
 
-LoadProgress::LoadProgress(QWidget* parent, const QString& shownName,
-                           std::shared_ptr<BackgroundLoad> load)
-    : QDialog(parent), load_(std::move(load)),
+LoadProgress::LoadProgress(QWidget* parent, const QString& shownName, Awaited awaited)
+    : QDialog(parent), awaited_(std::move(awaited)),
       label_(QStringLiteral("Chargement de ") + shownName + QStringLiteral("…")),
       cancel_(QStringLiteral("Annuler")) {
     setObjectName(QStringLiteral("LoadProgress"));
@@ -34,40 +31,35 @@ LoadProgress::LoadProgress(QWidget* parent, const QString& shownName,
     layout->addWidget(&bar_);
     layout->addWidget(&cancel_, 0, Qt::AlignRight);
     connect(&cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(this, &LoadProgress::loadEnded, this, &QDialog::accept, Qt::QueuedConnection);
-    // Emitted on the loading thread; delivered here, unless this window is gone by then.
-    load_->whenEnded([this] { emit loadEnded(); });
+    connect(this, &LoadProgress::over, this, &QDialog::accept);
 }
 
-LoadProgress::~LoadProgress() {
-    load_->whenEnded({});
+void LoadProgress::recheck() {
+    if (awaited_.over()) emit over();
 }
 
 bool LoadProgress::waitFor() {
+    if (awaited_.over()) return true;
     // A load from the page cache ends well within this: no window flashes for it. The
     // windows paint meanwhile but take no input.
     QEventLoop shortWait;
-    connect(this, &LoadProgress::loadEnded, &shortWait, &QEventLoop::quit, Qt::QueuedConnection);
+    connect(this, &LoadProgress::over, &shortWait, &QEventLoop::quit);
     QTimer::singleShot(ShowAfterMs, &shortWait, &QEventLoop::quit);
-    if (!load_->ended()) shortWait.exec(QEventLoop::ExcludeUserInputEvents);
-    if (load_->ended()) return true;
+    shortWait.exec(QEventLoop::ExcludeUserInputEvents);
+    if (awaited_.over()) return true;
 
     QTimer refresh;
     connect(&refresh, &QTimer::timeout, this, &LoadProgress::showProgress);
     refresh.start(RefreshMs);
     showProgress();
-    if (exec() == QDialog::Accepted || load_->ended()) return true;
-
-    // Cancelled: the load stops at its next read and frees its memory when it has.
-    load_->control().cancel();
-    return false;
+    return exec() == QDialog::Accepted || awaited_.over();
 }
 
 void LoadProgress::showProgress() {
-    constexpr qint64 most = std::numeric_limits<int>::max();
-    const LoadControl& control = load_->control();
-    bar_.setRange(0, int(std::clamp<qint64>(control.total(), 0, most)));
-    bar_.setValue(int(std::clamp<qint64>(control.bytesRead(), 0, most)));
+    constexpr std::int64_t most = std::numeric_limits<int>::max();
+    const auto [done, total] = awaited_.progress();
+    bar_.setRange(0, int(std::clamp<std::int64_t>(total, 0, most)));
+    bar_.setValue(int(std::clamp<std::int64_t>(done, 0, most)));
 }
 
 } // namespace octavue

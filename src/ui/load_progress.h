@@ -4,37 +4,45 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <memory>
+#include <cstdint>
+#include <functional>
 
 namespace octavue {
 
-class BackgroundLoad;
-
-// Waits for a file's load on another thread while the windows go on painting. A load that
-// takes longer than half a second gets this small modal window: "Chargement de <name>…", a
-// bar in bytes and "Annuler".
+// Waits for bytes that threads of their own are loading, while the windows go on painting: a
+// whole file's first pages when it opens, or a page of the viewer's that is not in yet. A wait
+// that takes longer than half a second gets this small modal window: "Chargement de <name>…",
+// a bar in bytes and "Annuler".
 class LoadProgress : public QDialog {
     Q_OBJECT
 
   public:
-    LoadProgress(QWidget* parent, const QString& shownName, std::shared_ptr<BackgroundLoad> load);
-    // Stops listening to the load, which may go on alone.
-    ~LoadProgress() override;
+    // What the wait is for, asked on the window thread: whether it is over, and how many of how
+    // many bytes are in (0 of 0 while that is not known).
+    struct Awaited {
+        std::function<bool()> over;
+        std::function<std::pair<std::int64_t, std::int64_t>()> progress;
+    };
 
-    // Waits until the load has ended; false when the user cancelled it or the program is
-    // quitting: the load is then told to stop, and left to end alone, without waiting for it.
-    // Its failures stay with it: none is thrown here.
+    LoadProgress(QWidget* parent, const QString& shownName, Awaited awaited);
+
+    // Waits until the wait is over; false when the user cancelled it or the program is
+    // quitting: the caller then decides what becomes of the load.
     bool waitFor();
 
     static constexpr int ShowAfterMs = 500;
 
+  public slots:
+    // Looks again whether the wait is over: the load calls it, queued, when it has news.
+    void recheck();
+
   signals:
-    void loadEnded(); // from the loading thread, queued
+    void over();
 
   private:
     void showProgress();
 
-    std::shared_ptr<BackgroundLoad> load_;
+    Awaited awaited_;
     QLabel label_;
     QProgressBar bar_;
     QPushButton cancel_;

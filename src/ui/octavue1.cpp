@@ -1,6 +1,7 @@
 #include "octavue1.h"
 
 #include "apercu.h"
+#include "app_error.h"
 #include "background_load.h"
 #include "error_box.h"
 #include "file_name.h"
@@ -93,12 +94,28 @@ void TForm1::openPath(const std::string& path) {
     Form2->setWindowTitle(QString::fromStdString(readableName(file_.FileName)) + u' ' +
                           QString::number(FileSize) + QStringLiteral("  octets"));
     Form2->display(file_, displayOptions());
+    // The viewer closed itself on a read that failed behind it.
+    if (file_.FileData.failed()) throw AppError(messages::StreamReadError);
 }
 
 std::optional<LoadedFile> TForm1::loadInBackground(const std::string& path) {
     const auto load = BackgroundLoad::start(path, keptBlock_.reserve());
-    LoadProgress progress(this, QString::fromStdString(readableName(shownFileName(path))), load);
-    if (!progress.waitFor()) return std::nullopt;
+    const LoadControl& control = load->control();
+    LoadProgress progress(
+        this, QString::fromStdString(readableName(shownFileName(path))),
+        {.over = [&] { return load->ended(); },
+         .progress = [&] { return std::pair(control.bytesRead(), control.total()); }});
+    // Called on the loading thread; delivered here, unless the progress is gone by then.
+    const auto ended = [&progress] {
+        QMetaObject::invokeMethod(&progress, &LoadProgress::recheck, Qt::QueuedConnection);
+    };
+    load->whenEnded(ended);
+    const auto stopListening = qScopeGuard([&] { load->whenEnded({}); });
+    if (!progress.waitFor()) {
+        // The load stops at its next read and frees its memory when it has.
+        load->control().cancel();
+        return std::nullopt;
+    }
     try {
         return load->take();
     } catch (const LoadCancelled&) {

@@ -1,6 +1,8 @@
 #include "octavue22.h"
 
 #include "error_box.h"
+#include "file_name.h"
+#include "load_progress.h"
 #include "page_display.h"
 #include "print_command.h"
 #include "resources.h"
@@ -10,6 +12,7 @@
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 
 namespace octavue {
@@ -40,6 +43,7 @@ TForm2::TForm2(QWidget* parent)
     for (QWidget* box : std::initializer_list<QWidget*>{this, ui->ToolBar1, ui->Panel1, ui->Panel2})
         box->layout()->activate();
 
+    connect(this, &TForm2::loadChanged, this, &TForm2::closeOnFailure, Qt::QueuedConnection);
     connect(ui->ToolButton4, &QToolButton::clicked, this, &TForm2::ToolButton4Click);
     connect(ui->ToolButton1, &QToolButton::clicked, this, &TForm2::ToolButton1Click);
     connect(ui->ToolButton2, &QToolButton::clicked, this, &TForm2::ToolButton2Click);
@@ -61,7 +65,16 @@ PagePanes TForm2::panes() {
 void TForm2::display(OpenFile& file, DisplayOptions options) {
     file_ = &file;
     options_ = options;
-    const auto lent = qScopeGuard([this] { file_ = nullptr; });
+    // Called on a loading thread; one notice at a time is enough, each looks at the load anew.
+    const auto changed = [this] {
+        if (!newsPosted_.exchange(true)) emit loadChanged();
+    };
+    file.FileData.whenChanged(changed);
+    const auto lent = qScopeGuard([this] {
+        file_->FileData.whenChanged({});
+        file_ = nullptr;
+    });
+    emit loadChanged(); // a load may have failed before it was listened to
     showPage(firstPageListing(file.FileName, file.FileData.bytes(), options_));
 
     if (!placed_) {
@@ -85,9 +98,32 @@ void TForm2::showPage(PageListing listing) {
     ui->ToolButton2->setEnabled(file_->Pages.buttons.nextEnabled);
 }
 
+void TForm2::closeOnFailure() {
+    newsPosted_ = false;
+    if (file_ && file_->FileData.failed()) reject();
+}
+
+void TForm2::loadRest() {
+    if (file_) file_->FileData.loadRest();
+}
+
+bool TForm2::waitForPage(const PageState& state) {
+    const MemoryStream& bytes = file_->FileData;
+    if (bytes.holds(state.start, state.position)) return true;
+    loadRest();
+    LoadProgress progress(
+        this, QString::fromStdString(readableName(shownFileName(file_->FileName))),
+        {.over = [&] { return bytes.failed() || bytes.holds(state.start, state.position); },
+         .progress = [&] { return std::pair(bytes.bytesRead(), std::int64_t(bytes.size())); }});
+    connect(this, &TForm2::loadChanged, &progress, &LoadProgress::recheck, Qt::QueuedConnection);
+    return progress.waitFor() && !bytes.failed();
+}
+
 void TForm2::movePage(PageMove pageMove) {
     if (!file_) return; // only while a file is shown
-    file_->Pages = pageMove(file_->Pages, file_->FileData.size());
+    const PageState next = pageMove(file_->Pages, file_->FileData.size());
+    if (!waitForPage(next)) return; // the page on show stays
+    file_->Pages = next;
     showPage(laterPageListing(file_->FileName, file_->FileData.bytes(), file_->Pages, options_));
 }
 
@@ -108,7 +144,7 @@ void TForm2::ToolButton5Click() {
 }
 
 void TForm2::ToolButton3Click() {
-    guarded([this] { close(); });
+    guarded([this] { reject(); });
 }
 
 void TForm2::ToolButton6Click() {
@@ -116,10 +152,18 @@ void TForm2::ToolButton6Click() {
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {
-    // Hidden, not closed: a closed window loses its native window, which the next file's
-    // display would have to make anew before its first page could show.
+    // The program's own close, when it quits, goes through. "Fermer" and the close box hide the
+    // window instead: a closed window loses its native window, which the next file's display
+    // would have to make anew before its first page could show.
+    if (!event->spontaneous()) return QDialog::closeEvent(event);
     reject();
     event->ignore();
+}
+
+void TForm2::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    // The rest of the file loads once this paint is on screen: its reads would slow it down.
+    if (file_) QTimer::singleShot(0, this, &TForm2::loadRest);
 }
 
 void TForm2::keyPressEvent(QKeyEvent* event) {

@@ -6,6 +6,7 @@
 #include "page_panes.h"
 
 #include <QDialog>
+#include <atomic>
 #include <memory>
 
 namespace Ui {
@@ -28,7 +29,8 @@ class TForm2 : public QDialog {
 
     // Shows the first page of `file` and the window modally until it is closed: centred on the
     // screen the first time, later where and as large as it was left. The file is read, and
-    // its page state moved, only meanwhile.
+    // its page state moved, only meanwhile. The file may still be loading: a move to a page
+    // not in yet waits for it, and a load that fails closes the window.
     void display(OpenFile& file, DisplayOptions options);
 
     // Memo1 (text pane) and Image1 (character pane).
@@ -46,13 +48,21 @@ class TForm2 : public QDialog {
     void ToolButton3Click(); // "Fermer"
     void ToolButton6Click(); // "Imprimer"
 
+  signals:
+    void loadChanged(); // from a loading thread, queued
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
     using PageMove = PageState (*)(const PageState&, std::int32_t);
     void movePage(PageMove pageMove);
+    // Waits for the bytes of the page that `state` sets up; false when the user gave up.
+    bool waitForPage(const PageState& state);
+    void closeOnFailure();
+    void loadRest();
     // Shows `listing` and the page buttons of the file's page state.
     void showPage(PageListing listing);
 
@@ -62,6 +72,7 @@ class TForm2 : public QDialog {
     DisplayOptions options_;
     PageListing listing_;
     bool placed_ = false;
+    std::atomic<bool> newsPosted_{false}; // a loadChanged is on its way
 };
 
 } // namespace octavue

@@ -153,33 +153,37 @@ TEST_F(MemoryStreamSlow, ASlowLoadReportsItsProgressAndGivesEveryByte) {
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), stream.bytes().begin()));
 }
 
-// Below 2 MiB the loading thread reads alone; from 2 MiB on, readers of its own join it.
-TEST_F(MemoryStreamSlow, OnlyAFileOf2MiBOrMoreStartsReaders) {
-    const struct {
-        std::size_t size;
-        bool readers;
-    } cases[] = {{(2u << 20) - 1, false}, {(1u << 20) + 5, false}, {2u << 20, true}};
-    for (const auto& c : cases) {
-        serve(c.size, 2); // about a second
+// A file that must come from a slow source gets readers of its own whatever its size, so that
+// its first and last pages come first; one under 2 MiB that the page cache holds is read whole
+// by the loading thread alone, before the load returns.
+TEST_F(MemoryStreamSlow, OnlyAFileInThePageCacheUnder2MiBIsReadWithoutReaders) {
+    for (const std::size_t size :
+         {(std::size_t(2) << 20) - 1, (std::size_t(1) << 20) + 5, std::size_t(2) << 20}) {
+        serve(size, 2); // about a second
         const int before = threadCount();
         startLoad();
         int most = before;
         while (load.wait_for(2ms) != std::future_status::ready)
             most = std::max(most, threadCount());
-        ASSERT_EQ(load.get(), "") << c.size;
-        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), stream.bytes().begin())) << c.size;
-        EXPECT_EQ(control.bytesRead(), std::int64_t(c.size));
-        // One thread more: the one that loads.
-        EXPECT_EQ(most > before + 1, c.readers) << c.size << " bytes: " << most - before;
+        ASSERT_EQ(load.get(), "") << size;
+        EXPECT_TRUE(std::ranges::equal(bytes, stream.bytes())) << size;
+        EXPECT_EQ(control.bytesRead(), std::int64_t(size));
+        // More than one thread more: the one that loads, and its readers.
+        EXPECT_GT(most, before + 1) << size << " bytes";
         source.reset();
     }
+
+    const auto cached = randomBytes((2u << 20) - 1);
+    stream.startLoading(dir.write("cached.bin", cached));
+    EXPECT_TRUE(stream.holds(0, std::int64_t(cached.size())));
+    EXPECT_TRUE(std::ranges::equal(cached, stream.bytes()));
 }
 
 TEST_F(MemoryStreamSlow, ACancelStopsTheReadersAndLeavesTheStreamAsItWas) {
     cancelLeavesTheStreamAsItWas(64u << 20, 4); // 16 s to read whole
 }
 
-TEST_F(MemoryStreamSlow, ACancelStopsTheLoadingThreadReadingAloneAndLeavesTheStreamAsItWas) {
+TEST_F(MemoryStreamSlow, ACancelStopsTheReadersOfAFileUnder2MiBAndLeavesTheStreamAsItWas) {
     cancelLeavesTheStreamAsItWas((2u << 20) - 1, 0.5); // 4 s to read whole
 }
 
@@ -206,6 +210,55 @@ TEST_F(MemoryStreamSlow, AFileShortenedDuringTheLoadIsAReadError) {
         EXPECT_EQ(stream.size(), 3);
         source.reset();
     }
+}
+
+// The first and last pages come before the rest: the stream is there as soon as they are in,
+// the rest still on its way behind, and every byte arrives in the end.
+TEST_F(MemoryStreamSlow, TheFirstAndLastPagesComeFirstAndTheRestFollows) {
+    serve(24u << 20, 4); // six seconds to read whole
+    const auto size = std::int64_t(bytes.size());
+    stream.startLoading(source->path(), &control);
+
+    EXPECT_TRUE(stream.holds(0, 512));
+    EXPECT_TRUE(stream.holds(size - 512, size));
+    EXPECT_LT(stream.bytesRead(), size / 2);
+    EXPECT_FALSE(stream.holds(size - (1 << 20), size - (1 << 20) + 512));
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 512, stream.bytes().begin()));
+    EXPECT_TRUE(std::equal(bytes.end() - 512, bytes.end(), stream.bytes().end() - 512));
+
+    stream.waitFor(0, size);
+    EXPECT_TRUE(std::ranges::equal(bytes, stream.bytes()));
+    EXPECT_FALSE(stream.failed());
+}
+
+// Letting go of a stream still loading stops its readers (each at the end of its read under
+// way) and frees its block: no thread of the load is left.
+TEST_F(MemoryStreamSlow, LettingGoOfAStreamStillLoadingStopsItsReaders) {
+    serve(24u << 20, 4);
+    const int before = threadCount();
+    stream.startLoading(source->path());
+    ASSERT_GT(threadCount(), before);
+
+    const auto letGo = std::chrono::steady_clock::now();
+    stream = MemoryStream();
+    EXPECT_TRUE(eventually([&] { return threadCount() == before; }, 2s));
+    EXPECT_LT(std::chrono::steady_clock::now() - letGo, 200ms);
+}
+
+// A file shortened once its first pages are in: the stream says so, keeps the bytes it had, and
+// a wait for the rest is a read error.
+TEST_F(MemoryStreamSlow, AFileShortenedBehindTheFirstPagesFailsTheLoad) {
+    serve(8u << 20, 16, SlowSource::ShrinksAfter, 2 << 20);
+    stream.startLoading(source->path());
+    ASSERT_TRUE(stream.holds(0, 512));
+    EXPECT_TRUE(eventually([&] { return stream.failed(); }, 10s));
+    try {
+        stream.waitFor(0, stream.size());
+        ADD_FAILURE() << "the wait for the whole file did not fail";
+    } catch (const AppError& error) {
+        EXPECT_STREQ(error.what(), "Erreur de lecture du flux");
+    }
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 512, stream.bytes().begin()));
 }
 
 TEST_F(MemoryStreamSlow, ASourceThatGoesAwayIsAReadError) {

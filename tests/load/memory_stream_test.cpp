@@ -214,8 +214,9 @@ TEST(MemoryStream, TheParallelReadGivesTheFileBytesForEveryCut) {
                             .partBytes = c.partBytes,
                             .hugePages = c.hugePages,
                             .cachedReaders = c.readers};
-        const FileBlock block = readInParallel(file, c.size, &control, plan);
-        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), block.get()))
+        ParallelRead read(file, c.size, plan);
+        read.waitFor(0, c.size, &control);
+        EXPECT_TRUE(std::ranges::equal(bytes, read.bytes()))
             << c.size << " bytes, " << c.readers << " readers, parts of " << c.partBytes
             << (c.hugePages ? ", 2 MiB pages" : ", 4 KiB pages");
         EXPECT_EQ(control.bytesRead(), std::int64_t(c.size));
@@ -263,8 +264,9 @@ TEST(MemoryStream, AFileNotInThePageCacheIsReadPastItWithTheSameBytes) {
         ASSERT_FALSE(file->inPageCache(0, std::int64_t(c.size))) << c.size;
 
         LoadControl control;
-        const FileBlock block = readInParallel(file, c.size, &control);
-        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), block.get())) << c.size << " bytes";
+        ParallelRead read(file, c.size);
+        read.waitFor(0, c.size, &control);
+        EXPECT_TRUE(std::ranges::equal(bytes, read.bytes())) << c.size << " bytes";
         EXPECT_EQ(control.bytesRead(), std::int64_t(c.size));
         // The disk wrote straight into the block: the system kept no second copy. (The last
         // page, not a whole disk block, is read through the cache.)

@@ -122,6 +122,19 @@ inline void acceptErrorBox(ErrorBox& seen) {
         "error box");
 }
 
+// Counts the windows of type T shown while it lives.
+template <typename T> class ShowWatch : public QObject {
+  public:
+    ShowWatch() { qApp->installEventFilter(this); }
+    int shown = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<T*>(watched)) ++shown;
+        return false;
+    }
+};
+
 // Keeps the text of every error box that comes up while it lives, and closes the box at once.
 class ErrorBoxCloser {
   public:

@@ -1,5 +1,6 @@
-// Opening a file from a slow source: the progress window after half a second, "Annuler", a
-// file shortened during the load, and no progress window for a file that loads at once.
+// Opening a file from a slow source: the progress window when its first and last pages take
+// over half a second, "Annuler", a file shortened during the load, and no progress window for
+// a file that loads at once.
 
 #include "application_windows.h"
 #include "counting_bytes.h"
@@ -17,7 +18,9 @@ using namespace octavue::testing;
 
 namespace {
 
-constexpr std::size_t SlowFileBytes = 3 << 20; // 3 MiB at 1 MiB/s: about three seconds
+// At 0.1 MiB/s its first and last 64 KiB take over a second.
+constexpr std::size_t SlowFileBytes = 3 << 20;
+constexpr double SlowRate = 0.1;
 
 // What the progress window showed.
 struct ProgressSeen {
@@ -32,19 +35,6 @@ ProgressSeen read(LoadProgress& progress) {
             progress.findChild<QProgressBar*>("LoadBar")->maximum(), true};
 }
 
-// Counts the windows of type T shown while it lives.
-template <typename T> class ShowWatch : public QObject {
-  public:
-    ShowWatch() { qApp->installEventFilter(this); }
-    int shown = 0;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && qobject_cast<T*>(watched)) ++shown;
-        return false;
-    }
-};
-
 } // namespace
 
 class LoadProgressTest : public QObject {
@@ -53,6 +43,7 @@ class LoadProgressTest : public QObject {
   private slots:
     void slowFileShowsProgressThenTheViewer();
     void cancelReturnsToTheMainWindowAndTheNextOpenWorks();
+    void fileShortenedDuringTheLoadIsAReadError_data();
     void fileShortenedDuringTheLoadIsAReadError();
     void fileThatLoadsAtOnceShowsNoProgress();
 
@@ -62,7 +53,7 @@ class LoadProgressTest : public QObject {
 };
 
 void LoadProgressTest::slowFileShowsProgressThenTheViewer() {
-    SlowSource slow(slowFile, 1.0);
+    SlowSource slow(slowFile, SlowRate);
     ApplicationWindows windows;
     windows.Form1.show();
     ProgressSeen seen;
@@ -87,7 +78,7 @@ void LoadProgressTest::slowFileShowsProgressThenTheViewer() {
 }
 
 void LoadProgressTest::cancelReturnsToTheMainWindowAndTheNextOpenWorks() {
-    SlowSource slow(slowFile, 1.0);
+    SlowSource slow(slowFile, SlowRate);
     ApplicationWindows windows;
     windows.Form1.show();
     ShowWatch<QMessageBox> errors;
@@ -113,18 +104,46 @@ void LoadProgressTest::cancelReturnsToTheMainWindowAndTheNextOpenWorks() {
     QCOMPARE(heading, QStringLiteral("Affichage des 512 premiers octets"));
 }
 
+void LoadProgressTest::fileShortenedDuringTheLoadIsAReadError_data() {
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("viewerShows");
+    QTest::newRow("before its first pages are in") << (32 << 10) << false;
+    QTest::newRow("once the viewer shows") << (1 << 20) << true;
+}
+
+// Cut short before the viewer shows, the file is refused; cut short behind it, the viewer
+// closes. Either way the message is the read error's, and nothing else is left on screen.
 void LoadProgressTest::fileShortenedDuringTheLoadIsAReadError() {
-    SlowSource slow(slowFile, 2.0, SlowSource::ShrinksAfter, 1 << 20);
+    QFETCH(int, after);
+    QFETCH(bool, viewerShows);
+    SlowSource slow(slowFile, 2.0, SlowSource::ShrinksAfter, after);
     ApplicationWindows windows;
+    windows.Form1.show();
     bool viewerShown = false;
     QObject::connect(&windows.Form2, &QDialog::finished, [&] { viewerShown = true; });
     ErrorBox box;
+    QWidgetList shownWithTheBox;
+    whenModal<QMessageBox>(
+        [&](QMessageBox& message) {
+            box = readErrorBox(message);
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window != &message) shownWithTheBox.push_back(window);
+            message.button(QMessageBox::Ok)->click();
+        },
+        "error box", 20000);
     chooseInOpenDialog(QString::fromStdString(slow.path()));
-    acceptErrorBox(box);
     windows.Form1.Nouveaufichier1Click();
-    QVERIFY(QTest::qWaitFor([&] { return box.shown; }, 20000));
+    QVERIFY(box.shown);
     QCOMPARE(box.text, QStringLiteral("Erreur de lecture du flux."));
-    QVERIFY(!viewerShown);
+    QCOMPARE(viewerShown, viewerShows);
+    QCOMPARE(shownWithTheBox, QWidgetList{&windows.Form1});
+
+    // The next opening works as usual.
+    QString heading;
+    chooseInOpenDialog(QString::fromStdString(folder.write("quick.bin", countingBytes(600))));
+    whenModal<TForm2>([&](TForm2& viewer) { heading = testing::heading(viewer); }, "viewer");
+    windows.Form1.Nouveaufichier1Click();
+    QCOMPARE(heading, QStringLiteral("Affichage des 512 premiers octets"));
 }
 
 void LoadProgressTest::fileThatLoadsAtOnceShowsNoProgress() {

@@ -1,6 +1,6 @@
-// Quitting while a file loads from a slow source: the program ends at once, whether its loading
-// thread reads alone (a small file) or with readers of its own (a large one), before the
-// progress window shows or after. The load is left behind in its read; nothing waits for it.
+// Quitting while a file loads from a slow source: the program ends at once, for a small file or
+// a large one, before the viewer shows or while it shows the first pages and the rest loads
+// behind it. The load is left behind in its read; nothing waits for it.
 //
 // The source keeps serving, slowly: a read that its FUSE server has begun holds up even a dying
 // process until the server answers, so the end of the program is bounded by the read under way
@@ -9,7 +9,7 @@
 #include "application_setup.h"
 #include "application_windows.h"
 #include "counting_bytes.h"
-#include "load_progress.h"
+#include "octavue22.h"
 #include "quitting_child.h"
 #include "slow_source.h"
 #include "temp_dir.h"
@@ -25,7 +25,7 @@ using namespace octavue::testing;
 namespace {
 
 // The child: opens `path` as the open command does, and quits once `moment` has come:
-// "loading" as soon as the load has begun, "progress" once the progress window shows.
+// "loading" as soon as the load has begun, "viewer" once the viewer shows.
 int quittingChild(int argc, char* argv[]) {
     if (argc != 4) return 2;
     const std::string path = argv[2];
@@ -37,8 +37,8 @@ int quittingChild(int argc, char* argv[]) {
     QTimer::singleShot(0, &windows.Form1, [&] { windows.Form1.openPath(path); });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        const bool progressShown = qobject_cast<LoadProgress*>(QApplication::activeModalWidget());
-        if (moment == "progress" && !progressShown) return;
+        const bool viewerShown = qobject_cast<TForm2*>(QApplication::activeModalWidget());
+        if (moment == "viewer" && !viewerShown) return;
         poll.stop();
         stampQuitting();
         QApplication::quit();
@@ -64,10 +64,10 @@ void QuitDuringLoadTest::quittingDuringASlowLoadEndsTheProgramAtOnce_data() {
     QTest::addColumn<int>("size");
     QTest::addColumn<double>("mibPerSecond"); // for several seconds of load
     QTest::addColumn<QString>("moment");
-    QTest::newRow("small file, before the progress window") << (3 << 19) << 1.0 << "loading";
-    QTest::newRow("small file, progress window shown") << (3 << 19) << 1.0 << "progress";
-    QTest::newRow("large file, before the progress window") << (64 << 20) << 16.0 << "loading";
-    QTest::newRow("large file, progress window shown") << (64 << 20) << 16.0 << "progress";
+    QTest::newRow("small file, as the load begins") << (3 << 19) << 1.0 << "loading";
+    QTest::newRow("small file, viewer shown") << (3 << 19) << 1.0 << "viewer";
+    QTest::newRow("large file, as the load begins") << (64 << 20) << 16.0 << "loading";
+    QTest::newRow("large file, viewer shown") << (64 << 20) << 16.0 << "viewer";
 }
 
 void QuitDuringLoadTest::quittingDuringASlowLoadEndsTheProgramAtOnce() {

@@ -1,0 +1,141 @@
+// The viewer on a file that a slow source is still delivering: it shows the first page as soon
+// as it is in, "Fin fichier" shows the last page at once, a page not in yet is waited for (with
+// the progress window, whose "Annuler" keeps the page on show), and "Fermer" in the middle of
+// the load leaves the main window alone, the load stopped.
+
+#include "application_windows.h"
+#include "load_progress.h"
+#include "page_listing.h"
+#include "paging.h"
+#include "random_bytes.h"
+#include "slow_source.h"
+#include "temp_dir.h"
+#include "window_driver.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <filesystem>
+#include <iterator>
+
+using namespace octavue;
+using namespace octavue::testing;
+
+namespace {
+
+// 24 MiB and a last page of 100 bytes: six seconds at 4 MiB/s.
+constexpr std::size_t SlowFileBytes = (24u << 20) + 100;
+
+int threadCount() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return int(std::distance(begin(tasks), end(tasks)));
+}
+
+} // namespace
+
+class LoadBehindTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void theFirstAndLastPagesShowWhileTheRestLoads();
+    void aPageNotInYetIsWaitedForAndAnnulerKeepsThePageOnShow();
+    void fermerDuringTheLoadLeavesTheMainWindowAloneAndStopsTheLoad();
+
+  private:
+    TempDir folder;
+    std::vector<std::uint8_t> bytes = randomBytes(SlowFileBytes, 21);
+    std::string file = folder.write("lent.bin", bytes);
+};
+
+void LoadBehindTest::theFirstAndLastPagesShowWhileTheRestLoads() {
+    SlowSource slow(file, 4.0);
+    ApplicationWindows windows;
+    windows.Form1.show();
+    ShowWatch<LoadProgress> progress;
+    QElapsedTimer clock;
+    qint64 shownAfter = -1;
+    PageListing first, last;
+    whenModal<TForm2>(
+        [&](TForm2& viewer) {
+            shownAfter = clock.elapsed();
+            first = viewer.listing();
+            button(viewer, "ToolButton5")->click();
+            last = viewer.listing();
+            button(viewer, "ToolButton3")->click();
+        },
+        "viewer");
+    clock.start();
+    windows.Form1.openPath(slow.path());
+
+    QVERIFY2(shownAfter >= 0 && shownAfter < 500, QByteArray::number(shownAfter));
+    const auto size = std::int32_t(SlowFileBytes);
+    const DisplayOptions options = windows.Form1.displayOptions();
+    QVERIFY(first == firstPageListing(slow.path(), bytes, options));
+    QCOMPARE(last.heading, std::string("Affichage des octets 25165824 à 25165924"));
+    QVERIFY(last ==
+            laterPageListing(slow.path(), bytes, moveToEnd(openedState({}, size), size), options));
+    QCOMPARE(progress.shown, 0);
+}
+
+void LoadBehindTest::aPageNotInYetIsWaitedForAndAnnulerKeepsThePageOnShow() {
+    // The first and last pages come, a little of the rest, then nothing more.
+    SlowSource slow(file, 8.0, SlowSource::HangsAfter, 1 << 20);
+    ApplicationWindows windows;
+    QString label, before, after, restart;
+    bool waited = false;
+    whenModal<TForm2>(
+        [&](TForm2& viewer) {
+            whenModal<LoadProgress>(
+                [&](LoadProgress& progress) {
+                    waited = true;
+                    label = progress.findChild<QLabel*>("LoadLabel")->text();
+                    progress.findChild<QPushButton*>("LoadCancel")->click();
+                },
+                "progress window", 30000);
+            // Back from the last page until one is not in.
+            button(viewer, "ToolButton5")->click();
+            for (int i = 0; i < 1000 && !waited; ++i) {
+                before = heading(viewer);
+                button(viewer, "ToolButton1")->click();
+            }
+            after = heading(viewer);
+            button(viewer, "ToolButton4")->click();
+            restart = heading(viewer);
+            button(viewer, "ToolButton3")->click();
+        },
+        "viewer");
+    windows.Form1.openPath(slow.path());
+
+    QVERIFY(waited);
+    QCOMPARE(label, QStringLiteral("Chargement de lent.bin…"));
+    QCOMPARE(after, before);
+    QCOMPARE(restart, QStringLiteral("Affichage des octets 0 à 512"));
+}
+
+void LoadBehindTest::fermerDuringTheLoadLeavesTheMainWindowAloneAndStopsTheLoad() {
+    SlowSource slow(file, 4.0);
+    ApplicationWindows windows;
+    windows.Form1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&windows.Form1));
+    const int threadsBefore = threadCount();
+    QElapsedTimer sinceFermer;
+    whenModal<TForm2>(
+        [&](TForm2& viewer) {
+            sinceFermer.start();
+            button(viewer, "ToolButton3")->click();
+        },
+        "viewer");
+    windows.Form1.openPath(slow.path());
+
+    QVERIFY2(sinceFermer.elapsed() < 500, QByteArray::number(sinceFermer.elapsed()));
+    QWidgetList shown;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) shown.push_back(window);
+    QCOMPARE(shown, QWidgetList{&windows.Form1});
+    // The readers end with the read each has under way, freeing the file's block.
+    QVERIFY(QTest::qWaitFor([&] { return threadCount() <= threadsBefore; }, 2000));
+    QVERIFY2(sinceFermer.elapsed() < 200, QByteArray::number(sinceFermer.elapsed()));
+}
+
+QTEST_MAIN(LoadBehindTest)
+#include "load_behind_test.moc"
