@@ -4,20 +4,20 @@
 //   ReadFreshBlock   one read(2) into a block just allocated (how the file used to load);
 //   ReadReadyBlock   one read(2) into a block whose pages are already in place;
 //   Load             MemoryStream::loadFromFile, several threads reading with pread;
+//   LoadFirstPages   MemoryStream::startLoading: up to the first and last pages in, as the
+//                    viewer waits for them;
 //   LoadSmall        MemoryStream::loadFromFile on a small file in the page cache, from 600
 //                    bytes to just under 2 MiB, many times over;
 //   ParallelRead     the same reading with other thread counts, part sizes and pages (2 MiB or
 //                    4 KiB), to choose them.
 // Each runs with the file in the page cache (cached:1) and, but for ReadReadyBlock, dropped
 // from it before each run (cached:0); some also in the cache after a 3 s rest (cached:2, see
-// Start below). Load runs with a fresh block (kept_block:0) and with the block of the run
-// before kept for it (kept_block:1); the others always have fresh ones. Every figure is the median
+// Start below). Every figure is the median
 // of 5 runs; the counters give the process's peak resident memory during the run and how far it
 // went past the file's size. CancelOnSlowSource times a cancel, from cancel() to the load's end, on
 // a 4 MiB/s FUSE source (tests/support/slow_fuse.py; needs root and /dev/fuse), reading or hanging.
 // Best run as: load_bench --benchmark_enable_random_interleaving=true
 #include "big_file.h"
-#include "block_reserve.h"
 #include "load_control.h"
 #include "memory_stream.h"
 #include "page_display.h"
@@ -66,23 +66,13 @@ class PeakMemory {
 // page reporting): the next large block then costs the host's page faults too.
 enum Start { NotCached = 0, Cached = 1, CachedAfterRest = 2 };
 
-// Whether a load finds the block of the run before kept for it (as the next file loaded
-// within seconds does) or has a fresh one made (as the first file of the program does).
-enum Block { Fresh = 0, Kept = 1 };
-
-// The bench's own reserve, as the open command has one; it keeps the block given back last until
-// the next one comes (the open command's timer, which gives it back after ten seconds, is not
-// here).
-const auto Blocks = std::make_shared<octavue::BlockReserve>(std::chrono::seconds(10));
-
 // Runs `load` once a repetition. What it returns (the block) is freed outside the timing, as
 // the program frees it only when the viewer closes.
 template <typename Load>
-void measure(benchmark::State& state, std::int64_t start, Load load, std::int64_t block = Fresh) {
+void measure(benchmark::State& state, std::int64_t start, Load load) {
     octavue::bench::makeBigFile(BigFile);
     for (auto _ : state) {
         state.PauseTiming();
-        if (block == Fresh) Blocks->release();
         if (start == NotCached)
             octavue::bench::dropFromCache(BigFile);
         else
@@ -130,31 +120,29 @@ void BM_ReadReadyBlock(benchmark::State& state) {
     });
 }
 
-// Arguments: cached, the block kept from the run before or not.
+// Argument: cached.
 void BM_Load(benchmark::State& state) {
     measure(
         state, state.range(0),
         [] {
             auto stream = std::make_unique<octavue::MemoryStream>();
-            stream->loadFromFile(BigFile, nullptr, Blocks);
+            stream->loadFromFile(BigFile);
             std::uint8_t last = stream->bytes().back(); // a copy: the const form is deprecated
             benchmark::DoNotOptimize(last);
             return stream;
-        },
-        state.range(1));
+        });
 }
 
 // Up to the first and last pages in, the rest held back as the viewer holds it until it has
-// painted. Arguments: cached, the block kept from the run before or not.
+// painted. Argument: cached.
 void BM_LoadFirstPages(benchmark::State& state) {
     measure(
         state, state.range(0),
         [] {
             auto stream = std::make_unique<octavue::MemoryStream>();
-            stream->startLoading(BigFile, nullptr, Blocks);
+            stream->startLoading(BigFile);
             return stream;
-        },
-        state.range(1));
+        });
 }
 
 // Argument: the file's size in KiB (0: 600 bytes). Small files are what is opened most.
@@ -182,7 +170,7 @@ void BM_ParallelRead(benchmark::State& state) {
                                  .cachedReaders = int(state.range(0))};
     measure(state, state.range(4), [&plan] {
         const auto file = std::make_shared<octavue::RegularFile>(BigFile);
-        auto read = std::make_unique<octavue::ParallelRead>(file, OneGiB, plan, Blocks);
+        auto read = std::make_unique<octavue::ParallelRead>(file, OneGiB, plan);
         read->waitFor(0, OneGiB, nullptr);
         std::uint8_t last = read->bytes().back();
         benchmark::DoNotOptimize(last);
@@ -247,13 +235,12 @@ BENCHMARK(BM_CatLoop)->ArgName("cached")->Arg(1)->Arg(0)->Arg(2)->Apply(fiveRuns
 BENCHMARK(BM_CatProgram)->ArgName("cached")->Arg(1)->Arg(0)->Apply(fiveRuns);
 BENCHMARK(BM_ReadFreshBlock)->ArgName("cached")->Arg(1)->Arg(0)->Arg(2)->Apply(fiveRuns);
 BENCHMARK(BM_ReadReadyBlock)->ArgName("cached")->Arg(1)->Apply(fiveRuns);
-BENCHMARK(BM_Load)
-    ->ArgNames({"cached", "kept_block"})
-    ->ArgsProduct({{1, 0, 2}, {Fresh, Kept}})
+BENCHMARK(BM_Load)->ArgName("cached")->Arg(1)->Arg(0)->Arg(2)
     ->Apply(fiveRuns);
 BENCHMARK(BM_LoadFirstPages)
-    ->ArgNames({"cached", "kept_block"})
-    ->ArgsProduct({{1, 0}, {Fresh}})
+    ->ArgName("cached")
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(1)
     ->Repetitions(5)

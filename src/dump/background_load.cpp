@@ -6,12 +6,10 @@
 
 namespace octavue {
 
-BackgroundLoad::BackgroundLoad(std::string path, std::shared_ptr<BlockReserve> blocks)
-    : path_(std::move(path)), blocks_(std::move(blocks)) {}
+BackgroundLoad::BackgroundLoad(std::string path) : path_(std::move(path)) {}
 
-std::shared_ptr<BackgroundLoad> BackgroundLoad::start(std::string path,
-                                                      std::shared_ptr<BlockReserve> blocks) {
-    std::shared_ptr<BackgroundLoad> load(new BackgroundLoad(std::move(path), std::move(blocks)));
+std::shared_ptr<BackgroundLoad> BackgroundLoad::start(std::string path) {
+    std::shared_ptr<BackgroundLoad> load(new BackgroundLoad(std::move(path)));
     try {
         std::thread([load] { load->run(); }).detach();
     } catch (const std::system_error&) {
@@ -24,7 +22,7 @@ void BackgroundLoad::run() noexcept {
     std::optional<LoadedFile> loaded;
     std::exception_ptr failure;
     try {
-        loaded = loadFile(path_, &control_, blocks_);
+        loaded = loadFile(path_, &control_);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -12,17 +12,14 @@
 
 namespace octavue {
 
-class BlockReserve;
 
 // One file's load (loadFile) on a detached thread of its own. The thread and whoever waits for
 // it share this object: the waiter may stop waiting and let go at any time (a read may hang for
 // ever on a dead network mount), and the thread then ends alone, freeing what it loaded.
 class BackgroundLoad {
   public:
-    // Starts loading `path`, with large blocks lent by `blocks` (may be null). When no thread
-    // can be had, loads on this one.
-    static std::shared_ptr<BackgroundLoad> start(std::string path,
-                                                 std::shared_ptr<BlockReserve> blocks);
+    // Starts loading `path`. When no thread can be had, loads on this one.
+    static std::shared_ptr<BackgroundLoad> start(std::string path);
 
     // The load's progress and cancel.
     LoadControl& control() { return control_; }
@@ -38,11 +35,10 @@ class BackgroundLoad {
     LoadedFile take();
 
   private:
-    BackgroundLoad(std::string path, std::shared_ptr<BlockReserve> blocks);
+    explicit BackgroundLoad(std::string path);
     void run() noexcept;
 
     const std::string path_;
-    const std::shared_ptr<BlockReserve> blocks_;
     LoadControl control_;
 
     mutable std::mutex mutex_;

@@ -6,15 +6,14 @@
 
 namespace octavue {
 
-LoadedFile loadFile(const std::string& path, LoadControl* control,
-                    const std::shared_ptr<BlockReserve>& blocks) {
+LoadedFile loadFile(const std::string& path, LoadControl* control) {
     LoadedFile loaded;
     if (isBitmapName(path)) {
         Bitmap bitmap = readBmpFile(path);
         std::string depth = PixelDepthText(bitmap);
         loaded.picture = Picture{std::move(bitmap), std::move(depth)};
     }
-    loaded.FileData.startLoading(path, control, blocks);
+    loaded.FileData.startLoading(path, control);
     return loaded;
 }
 

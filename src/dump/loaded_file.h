@@ -10,7 +10,6 @@
 
 namespace octavue {
 
-class BlockReserve;
 
 // A bitmap's picture as the preview shows it.
 struct Picture {
@@ -27,9 +26,7 @@ struct LoadedFile {
 // Loads the file at `path`: for a name ending in ".bmp" or ".BMP" the picture is decoded
 // first, then the file's bytes start loading; this returns once its first and last pages are
 // in, the rest loading behind (MemoryStream::startLoading). Throws AppError with the first
-// failure's message, or LoadCancelled when `control` was cancelled. A large file's block is lent by
-// `blocks`, when given.
-LoadedFile loadFile(const std::string& path, LoadControl* control = nullptr,
-                    const std::shared_ptr<BlockReserve>& blocks = nullptr);
+// failure's message, or LoadCancelled when `control` was cancelled.
+LoadedFile loadFile(const std::string& path, LoadControl* control = nullptr);
 
 } // namespace octavue

@@ -34,8 +34,7 @@ MemoryStream::MemoryStream(FileBlock whole, ParallelRead reading, std::size_t si
 // A file's bytes are read into memory of the program's own. A private mapping of the file
 // would spare the kernel clearing the pages first, but its pages vanish (SIGBUS) when another
 // program shortens the file.
-MemoryStream MemoryStream::started(const std::shared_ptr<RegularFile>& file, LoadControl* control,
-                                   const std::shared_ptr<BlockReserve>& blocks) {
+MemoryStream MemoryStream::started(const std::shared_ptr<RegularFile>& file, LoadControl* control) {
     if (file->isPseudoFile()) {
         BytesRead read = readToEnd(*file, std::size_t(LargestSize), control);
         return {std::move(read.block), {}, read.size};
@@ -47,25 +46,23 @@ MemoryStream MemoryStream::started(const std::shared_ptr<RegularFile>& file, Loa
     if (std::size_t(size) < ParallelFrom && file->inPageCache(0, size))
         return {readHere(*file, std::size_t(size), control), {}, std::size_t(size)};
     const ReadPlan plan{.restHeldAtMost = RestHeldAtMost};
-    MemoryStream stream{{}, ParallelRead(file, std::size_t(size), plan, blocks), std::size_t(size)};
+    MemoryStream stream{{}, ParallelRead(file, std::size_t(size), plan), std::size_t(size)};
     const auto edge = std::size_t(std::min<std::int64_t>(size, EdgeBytes));
     stream.reading_.waitFor(0, edge, control);
     stream.reading_.waitFor(std::size_t(size) - edge, std::size_t(size), control);
     return stream;
 }
 
-void MemoryStream::startLoading(const std::string& path, LoadControl* control,
-                                const std::shared_ptr<BlockReserve>& blocks) {
+void MemoryStream::startLoading(const std::string& path, LoadControl* control) {
     if (control && control->cancelled()) throw LoadCancelled{};
-    MemoryStream stream = started(std::make_shared<RegularFile>(path), control, blocks);
+    MemoryStream stream = started(std::make_shared<RegularFile>(path), control);
     if (control && control->cancelled()) throw LoadCancelled{};
     *this = std::move(stream);
 }
 
-void MemoryStream::loadFromFile(const std::string& path, LoadControl* control,
-                                const std::shared_ptr<BlockReserve>& blocks) {
+void MemoryStream::loadFromFile(const std::string& path, LoadControl* control) {
     MemoryStream stream;
-    stream.startLoading(path, control, blocks);
+    stream.startLoading(path, control);
     stream.waitFor(0, stream.size(), control);
     *this = std::move(stream);
 }

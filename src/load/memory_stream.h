@@ -12,7 +12,6 @@
 
 namespace octavue {
 
-class BlockReserve;
 class LoadControl;
 class RegularFile;
 
@@ -31,15 +30,13 @@ class MemoryStream {
     // Throws AppError with the program's message when the file cannot be opened, does not fit
     // in memory or its first or last pages cannot be read. With a `control`, another thread may
     // follow the progress and cancel: the load then throws LoadCancelled. On any throw the
-    // stream stays as it was. The block of a file of 2 MiB or more is lent by `blocks`, when
-    // given. Replacing or destroying the stream stops the load behind.
-    void startLoading(const std::string& path, LoadControl* control = nullptr,
-                      const std::shared_ptr<BlockReserve>& blocks = nullptr);
+    // stream stays as it was. Replacing or destroying the stream stops the load behind and
+    // gives its memory back to the system.
+    void startLoading(const std::string& path, LoadControl* control = nullptr);
 
     // startLoading(), then waits for the rest: the whole file, or the throw of startLoading or
     // of waitFor. On any throw the stream stays as it was.
-    void loadFromFile(const std::string& path, LoadControl* control = nullptr,
-                      const std::shared_ptr<BlockReserve>& blocks = nullptr);
+    void loadFromFile(const std::string& path, LoadControl* control = nullptr);
 
     // A stream holding a copy of `bytes`: for bytes already in memory. Throws
     // AppError as loadFromFile does when they do not fit the stream or in memory.
@@ -69,8 +66,7 @@ class MemoryStream {
   private:
     MemoryStream(FileBlock whole, ParallelRead reading, std::size_t size);
     // The file's first and last pages in, or the whole file when it is read here.
-    static MemoryStream started(const std::shared_ptr<RegularFile>& file, LoadControl* control,
-                                const std::shared_ptr<BlockReserve>& blocks);
+    static MemoryStream started(const std::shared_ptr<RegularFile>& file, LoadControl* control);
 
     FileBlock whole_;      // a file read before startLoading returned
     ParallelRead reading_; // a file read behind it

@@ -1,7 +1,6 @@
 #include "parallel_read.h"
 
 #include "app_error.h"
-#include "block_reserve.h"
 #include "file_block.h"
 #include "load_control.h"
 #include "regular_file.h"
@@ -41,7 +40,7 @@ constexpr auto PollEvery = 10ms;
 
 // A block of 2 MiB or more is aligned on 2 MiB and backed by 2 MiB pages, so that the kernel
 // faults and clears it in 2 MiB steps instead of 4 KiB ones.
-constexpr std::size_t HugePage = BlockReserve::PageBytes;
+constexpr std::size_t HugePage = HugePageBytes;
 constexpr auto Aligned = std::size_t(RegularFile::DirectAlignment);
 
 bool wantsHugePages(std::size_t size, const ReadPlan& plan) {
@@ -49,11 +48,10 @@ bool wantsHugePages(std::size_t size, const ReadPlan& plan) {
 }
 
 // No zero fill: every byte is overwritten by the readers.
-FileBlock allocateBlock(std::size_t size, const ReadPlan& plan,
-                        const std::shared_ptr<BlockReserve>& blocks) {
+FileBlock allocateBlock(std::size_t size, const ReadPlan& plan) {
     if (!wantsHugePages(size, plan))
         return FileBlock(static_cast<std::uint8_t*>(std::malloc(size)));
-    return mappedFileBlock(size, blocks);
+    return mappedFileBlock(size);
 }
 
 // A stretch of the file that one reader reads from its start on; `filled` bytes of it are in.
@@ -70,14 +68,13 @@ struct Part {
 // parts between the head and the tail end on multiples of partBytes, so that each reader
 // clears and fills 2 MiB pages of its own.
 struct SharedRead {
-    SharedRead(std::shared_ptr<const RegularFile> opened, std::size_t bytes, const ReadPlan& plan,
-               const std::shared_ptr<BlockReserve>& blocks)
+    SharedRead(std::shared_ptr<const RegularFile> opened, std::size_t bytes, const ReadPlan& plan)
         : file(std::move(opened)), size(bytes), partBytes(std::max<std::size_t>(plan.partBytes, 1)),
           headEnd(std::min(size, EdgeBytes)),
           tailFrom(
               std::max(headEnd, size > EdgeBytes ? (size - EdgeBytes) / Aligned * Aligned : 0)),
           firstMiddle(headEnd / partBytes), restAt(Clock::now() + plan.restHeldAtMost),
-          block(allocateBlock(size, plan, blocks)) {
+          block(allocateBlock(size, plan)) {
         if (!block) throw AppError(messages::OutOfStreamMemory);
         // Direct reads need an aligned block.
         if (plan.pastCache && wantsHugePages(size, plan)) pastCache = file->reopenPastCache();
@@ -246,9 +243,8 @@ int startReaders(const std::shared_ptr<SharedRead>& shared, int count) {
 
 } // namespace
 
-ParallelRead::ParallelRead(std::shared_ptr<const RegularFile> file, std::size_t size, ReadPlan plan,
-                           const std::shared_ptr<BlockReserve>& blocks)
-    : shared_(std::make_shared<SharedRead>(std::move(file), size, plan, blocks)) {
+ParallelRead::ParallelRead(std::shared_ptr<const RegularFile> file, std::size_t size, ReadPlan plan)
+    : shared_(std::make_shared<SharedRead>(std::move(file), size, plan)) {
     const int wanted =
         shared_->file->inPageCache(0, std::int64_t(size)) ? readersForCopies(plan) : plan.readers;
     const int readers =

@@ -9,7 +9,6 @@
 
 namespace octavue {
 
-class BlockReserve;
 class LoadControl;
 class RegularFile;
 struct SharedRead; // what a read's threads share with its owner
@@ -44,10 +43,8 @@ class ParallelRead {
     ParallelRead() = default; // reads nothing
     // Starts reading the first `size` bytes of `file` (size > 0). Throws AppError "Plus de
     // mémoire lors de l'expansion du flux mémoire" when no block of that size can be had,
-    // before anything is read. A block on 2 MiB pages comes from `blocks` when given, and goes
-    // back to it when freed.
-    ParallelRead(std::shared_ptr<const RegularFile> file, std::size_t size, ReadPlan plan = {},
-                 const std::shared_ptr<BlockReserve>& blocks = nullptr);
+    // before anything is read.
+    ParallelRead(std::shared_ptr<const RegularFile> file, std::size_t size, ReadPlan plan = {});
     ParallelRead(ParallelRead&& other) noexcept = default;
     ParallelRead& operator=(ParallelRead&& other) noexcept;
     ~ParallelRead();

@@ -99,7 +99,7 @@ void TForm1::openPath(const std::string& path) {
 }
 
 std::optional<LoadedFile> TForm1::loadInBackground(const std::string& path) {
-    const auto load = BackgroundLoad::start(path, keptBlock_.reserve());
+    const auto load = BackgroundLoad::start(path);
     const LoadControl& control = load->control();
     LoadProgress progress(
         this, QString::fromStdString(readableName(shownFileName(path))),

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "display_options.h"
-#include "kept_block_timer.h"
 #include "loaded_file.h"
 #include "open_dialog.h"
 #include "open_file.h"
@@ -46,8 +45,8 @@ class TForm1 : public QMainWindow {
     // The options as the radio groups give them now.
     DisplayOptions displayOptions() const;
 
-    // Where the blocks of large files come from, and the last one goes back to after a display.
-    BlockReserve& blockReserve() { return *keptBlock_.reserve(); }
+    // The file opened last, and being shown: what the viewer shows comes from it.
+    const OpenFile& openFile() const { return file_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,8 +65,6 @@ class TForm1 : public QMainWindow {
     // The file opened last: its path and page counters last the whole run, its bytes one
     // display of the viewer.
     OpenFile file_;
-    // The block of a large file, kept ten seconds for the next one.
-    KeptBlockTimer keptBlock_;
     std::unique_ptr<TForm2> Form2;
     std::unique_ptr<TForm3> Form3;
     std::unique_ptr<TForm4> Form4;

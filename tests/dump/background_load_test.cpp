@@ -1,11 +1,13 @@
 #include "app_error.h"
 #include "background_load.h"
-#include "block_reserve.h"
 #include "counting_bytes.h"
 #include "temp_dir.h"
+#include "thread_count.h"
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
@@ -16,6 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::TempDir;
+using testing::threadCount;
 
 // A future that becomes ready once `load` has ended.
 std::future<void> endOf(BackgroundLoad& load) {
@@ -38,9 +41,8 @@ TEST(BackgroundLoad, GivesTheFileOrItsFailureOnceEnded) {
         {dir.write("large", large), &large, ""},
         {(dir.path() / "missing").string(), nullptr, "Impossible d'ouvrir le fichier "},
     };
-    const auto blocks = std::make_shared<BlockReserve>(std::chrono::hours(1));
     for (const auto& c : cases) {
-        const auto load = BackgroundLoad::start(c.path, blocks);
+        const auto load = BackgroundLoad::start(c.path);
         ASSERT_EQ(endOf(*load).wait_for(10s), std::future_status::ready) << c.path;
         EXPECT_TRUE(load->ended());
         if (!c.bytes) {
@@ -52,25 +54,28 @@ TEST(BackgroundLoad, GivesTheFileOrItsFailureOnceEnded) {
             }
             continue;
         }
-        const LoadedFile loaded = load->take();
+        LoadedFile loaded = load->take();
+        EXPECT_EQ(load->control().total(), std::int64_t(c.bytes->size()));
+        // The first and last pages are in; the rest comes when waited for.
+        loaded.FileData.waitFor(0, loaded.FileData.size());
         EXPECT_TRUE(std::ranges::equal(loaded.FileData.bytes(), *c.bytes)) << c.path;
-        EXPECT_EQ(load->control().bytesRead(), std::int64_t(c.bytes->size()));
     }
 }
 
 // The one who waited may let go before the end: the load ends alone and frees what it loaded,
-// its large block going back to the reserve that lent it.
+// its readers ending with it.
 TEST(BackgroundLoad, ALoadLeftAloneEndsAndFreesItsFile) {
     TempDir dir;
-    const auto blocks = std::make_shared<BlockReserve>(std::chrono::hours(1));
-    auto load = BackgroundLoad::start(dir.write("f", testing::countingBytes(5u << 20)), blocks);
+    const std::string path = dir.write("f", testing::countingBytes(64u << 20));
+    const int before = threadCount();
+    auto load = BackgroundLoad::start(path);
     std::future<void> ended = endOf(*load);
     load.reset();
     ASSERT_EQ(ended.wait_for(10s), std::future_status::ready);
     const auto giveUp = std::chrono::steady_clock::now() + 10s;
-    while (blocks->keptBytes() == 0 && std::chrono::steady_clock::now() < giveUp)
+    while (threadCount() > before && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(1ms);
-    EXPECT_EQ(blocks->keptBytes(), std::size_t(6u << 20));
+    EXPECT_EQ(threadCount(), before);
 }
 
 } // namespace

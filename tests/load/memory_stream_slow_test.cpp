@@ -6,6 +6,7 @@
 #include "random_bytes.h"
 #include "slow_source.h"
 #include "temp_dir.h"
+#include "thread_count.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +27,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::SlowSource;
 using testing::TempDir;
+using testing::threadCount;
 
 std::vector<std::uint8_t> randomBytes(std::size_t count) {
     return testing::randomBytes(count, 7);
@@ -58,11 +60,6 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
         std::this_thread::sleep_for(5ms);
     }
     return true;
-}
-
-int threadCount() {
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return int(std::distance(begin(tasks), end(tasks)));
 }
 
 // A file served slowly and a load of it on a thread of its own. The source goes first when

@@ -1,5 +1,4 @@
 #include "app_error.h"
-#include "block_reserve.h"
 #include "counting_bytes.h"
 #include "load_control.h"
 #include "memory_stream.h"
@@ -100,26 +99,6 @@ TEST(MemoryStream, ALargeFileIsAFullCopyThatOwesNothingToTheFile) {
     dir.write("large", std::vector<std::uint8_t>(bytes.size(), 0xEE));
     std::filesystem::resize_file(path, 0);
     EXPECT_TRUE(std::ranges::equal(stream.bytes(), bytes));
-}
-
-// A large file's block is reused for the next file loaded: it must show that file's bytes
-// alone, none of the file before, whether the next one is as large or smaller.
-TEST(MemoryStream, TheNextFileReusesTheBlockWithOnlyItsOwnBytes) {
-    TempDir dir;
-    const auto blocks = std::make_shared<BlockReserve>(std::chrono::hours(1));
-    const auto before = testing::randomBytes((5u << 20) + 7, 1);
-    for (const std::size_t size : {before.size(), before.size() - 1, std::size_t(3u << 20)}) {
-        auto stream = std::make_optional<MemoryStream>();
-        stream->loadFromFile(dir.write("before", before), nullptr, blocks);
-        stream.reset();
-        ASSERT_EQ(blocks->keptBytes(), std::size_t(6u << 20));
-
-        const auto next = testing::randomBytes(size, 2);
-        MemoryStream reloaded;
-        reloaded.loadFromFile(dir.write("next", next), nullptr, blocks);
-        EXPECT_EQ(blocks->keptBytes(), 0u) << "the block was not reused";
-        EXPECT_TRUE(std::ranges::equal(reloaded.bytes(), next)) << size;
-    }
 }
 
 TEST(MemoryStream, EmptyFileLoads) {

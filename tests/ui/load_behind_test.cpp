@@ -10,6 +10,7 @@
 #include "random_bytes.h"
 #include "slow_source.h"
 #include "temp_dir.h"
+#include "thread_count.h"
 #include "window_driver.h"
 
 #include <QElapsedTimer>
@@ -25,11 +26,6 @@ namespace {
 
 // 24 MiB and a last page of 100 bytes: six seconds at 4 MiB/s.
 constexpr std::size_t SlowFileBytes = (24u << 20) + 100;
-
-int threadCount() {
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return int(std::distance(begin(tasks), end(tasks)));
-}
 
 } // namespace
 
