@@ -91,7 +91,7 @@ class CloseOnFirstPaint : public QObject {
             QTimer::singleShot(0, this, [this, watched] {
                 painted = std::chrono::steady_clock::now();
                 viewer_ = static_cast<octavue::TForm2*>(watched);
-                poll_.start(1);
+                poll_.start(5);
             });
         return false;
     }
