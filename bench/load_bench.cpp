@@ -68,8 +68,7 @@ enum Start { NotCached = 0, Cached = 1, CachedAfterRest = 2 };
 
 // Runs `load` once a repetition. What it returns (the block) is freed outside the timing, as
 // the program frees it only when the viewer closes.
-template <typename Load>
-void measure(benchmark::State& state, std::int64_t start, Load load) {
+template <typename Load> void measure(benchmark::State& state, std::int64_t start, Load load) {
     octavue::bench::makeBigFile(BigFile);
     for (auto _ : state) {
         state.PauseTiming();
@@ -122,27 +121,23 @@ void BM_ReadReadyBlock(benchmark::State& state) {
 
 // Argument: cached.
 void BM_Load(benchmark::State& state) {
-    measure(
-        state, state.range(0),
-        [] {
-            auto stream = std::make_unique<octavue::MemoryStream>();
-            stream->loadFromFile(BigFile);
-            std::uint8_t last = stream->bytes().back(); // a copy: the const form is deprecated
-            benchmark::DoNotOptimize(last);
-            return stream;
-        });
+    measure(state, state.range(0), [] {
+        auto stream = std::make_unique<octavue::MemoryStream>();
+        stream->loadFromFile(BigFile);
+        std::uint8_t last = stream->bytes().back(); // a copy: the const form is deprecated
+        benchmark::DoNotOptimize(last);
+        return stream;
+    });
 }
 
 // Up to the first and last pages in, the rest held back as the viewer holds it until it has
 // painted. Argument: cached.
 void BM_LoadFirstPages(benchmark::State& state) {
-    measure(
-        state, state.range(0),
-        [] {
-            auto stream = std::make_unique<octavue::MemoryStream>();
-            stream->startLoading(BigFile);
-            return stream;
-        });
+    measure(state, state.range(0), [] {
+        auto stream = std::make_unique<octavue::MemoryStream>();
+        stream->startLoading(BigFile);
+        return stream;
+    });
 }
 
 // Argument: the file's size in KiB (0: 600 bytes). Small files are what is opened most.
@@ -235,8 +230,7 @@ BENCHMARK(BM_CatLoop)->ArgName("cached")->Arg(1)->Arg(0)->Arg(2)->Apply(fiveRuns
 BENCHMARK(BM_CatProgram)->ArgName("cached")->Arg(1)->Arg(0)->Apply(fiveRuns);
 BENCHMARK(BM_ReadFreshBlock)->ArgName("cached")->Arg(1)->Arg(0)->Arg(2)->Apply(fiveRuns);
 BENCHMARK(BM_ReadReadyBlock)->ArgName("cached")->Arg(1)->Apply(fiveRuns);
-BENCHMARK(BM_Load)->ArgName("cached")->Arg(1)->Arg(0)->Arg(2)
-    ->Apply(fiveRuns);
+BENCHMARK(BM_Load)->ArgName("cached")->Arg(1)->Arg(0)->Arg(2)->Apply(fiveRuns);
 BENCHMARK(BM_LoadFirstPages)
     ->ArgName("cached")
     ->Arg(1)

@@ -158,7 +158,8 @@ void BM_OpenFileUpToTheViewer(benchmark::State& state) {
         }
         state.SetIterationTime(
             std::chrono::duration<double>(*watched->closer.painted - started).count());
-        wholeMs += std::chrono::duration<double, std::milli>(*watched->closer.whole - started).count();
+        wholeMs +=
+            std::chrono::duration<double, std::milli>(*watched->closer.whole - started).count();
     }
     state.counters["whole_ms"] = wholeMs / double(state.iterations());
 }

@@ -12,7 +12,6 @@
 
 namespace octavue {
 
-
 // One file's load (loadFile) on a detached thread of its own. The thread and whoever waits for
 // it share this object: the waiter may stop waiting and let go at any time (a read may hang for
 // ever on a dead network mount), and the thread then ends alone, freeing what it loaded.

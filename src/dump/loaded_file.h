@@ -10,7 +10,6 @@
 
 namespace octavue {
 
-
 // A bitmap's picture as the preview shows it.
 struct Picture {
     Bitmap bitmap;
