@@ -140,6 +140,19 @@ void BM_LoadFirstPages(benchmark::State& state) {
     });
 }
 
+// Giving a loaded 1 GiB file's memory back to the system, as closing the viewer does.
+void BM_FreeLoadedFile(benchmark::State& state) {
+    octavue::bench::makeBigFile(BigFile);
+    octavue::bench::catWhole(BigFile);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto stream = std::make_unique<octavue::MemoryStream>();
+        stream->loadFromFile(BigFile);
+        state.ResumeTiming();
+        stream.reset();
+    }
+}
+
 // Argument: the file's size in KiB (0: 600 bytes). Small files are what is opened most.
 void BM_LoadSmall(benchmark::State& state) {
     const std::size_t size = state.range(0) == 0 ? 600 : std::size_t(state.range(0)) << 10;
@@ -239,6 +252,7 @@ BENCHMARK(BM_LoadFirstPages)
     ->Iterations(1)
     ->Repetitions(5)
     ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_FreeLoadedFile)->Apply(fiveRuns);
 BENCHMARK(BM_LoadSmall)
     ->ArgName("KiB")
     ->Arg(0)

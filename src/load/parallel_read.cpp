@@ -11,10 +11,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
-#include <sys/resource.h>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 namespace octavue {
 
@@ -32,9 +30,6 @@ using namespace std::chrono_literals;
 constexpr auto PieceTime = 40ms;
 constexpr std::size_t FirstPiece = std::size_t(64) << 10;
 constexpr std::size_t SmallestPiece = std::size_t(16) << 10;
-// Nice value of the readers: the windows' thread gets about nine tenths of a processor they
-// share with it.
-constexpr int ReaderNice = 10;
 // How often a waiting thread passes on the progress and looks for a cancel.
 constexpr auto PollEvery = 10ms;
 
@@ -221,21 +216,11 @@ int readersForCopies(const ReadPlan& plan) {
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// Readers run below the program's other threads: the window that shows the first pages, and
-// paints while the rest loads, goes first. Linux sets a thread's own nice value this way.
-void yieldToTheWindows() {
-    ::setpriority(PRIO_PROCESS, ::gettid(), ReaderNice);
-}
-
 // Starts up to `count` detached readers; returns how many the system gave.
 int startReaders(const std::shared_ptr<SharedRead>& shared, int count) {
     int started = 0;
     try {
-        for (; started < count; ++started)
-            std::thread([shared] {
-                yieldToTheWindows();
-                readParts(*shared);
-            }).detach();
+        for (; started < count; ++started) std::thread([shared] { readParts(*shared); }).detach();
     } catch (const std::system_error&) {
     }
     return started;

@@ -234,12 +234,16 @@ TEST_F(MemoryStreamSlow, LettingGoOfAStreamStillLoadingStopsItsReaders) {
     serve(24u << 20, 4);
     const int before = threadCount();
     stream.startLoading(source->path());
+    stream.loadRest();
+    ASSERT_TRUE(eventually([&] { return stream.bytesRead() > (1 << 20); }, 10s));
     ASSERT_GT(threadCount(), before);
 
     const auto letGo = std::chrono::steady_clock::now();
     stream = MemoryStream();
     EXPECT_TRUE(eventually([&] { return threadCount() == before; }, 2s));
-    EXPECT_LT(std::chrono::steady_clock::now() - letGo, 200ms);
+    const auto took = std::chrono::steady_clock::now() - letGo;
+    RecordProperty("readers_gone_ms", int(took / 1ms));
+    EXPECT_LT(took, 200ms);
 }
 
 // A file shortened once its first pages are in: the stream says so, keeps the bytes it had, and

@@ -63,6 +63,7 @@ void LoadBehindTest::theFirstAndLastPagesShowWhileTheRestLoads() {
     clock.start();
     windows.Form1.openPath(slow.path());
 
+    qInfo() << "first page shown" << shownAfter << "ms after the open";
     QVERIFY2(shownAfter >= 0 && shownAfter < 500, QByteArray::number(shownAfter));
     const auto size = std::int32_t(SlowFileBytes);
     const DisplayOptions options = windows.Form1.displayOptions();
@@ -117,6 +118,10 @@ void LoadBehindTest::fermerDuringTheLoadLeavesTheMainWindowAloneAndStopsTheLoad(
     QElapsedTimer sinceFermer;
     whenModal<TForm2>(
         [&](TForm2& viewer) {
+            // In the middle: the readers are at work on the rest.
+            const MemoryStream& loading = windows.Form1.openFile().FileData;
+            QVERIFY(QTest::qWaitFor([&] { return loading.bytesRead() > (1 << 20); }, 10000));
+            QVERIFY(loading.bytesRead() < loading.size() / 2);
             sinceFermer.start();
             button(viewer, "ToolButton3")->click();
         },
@@ -130,6 +135,7 @@ void LoadBehindTest::fermerDuringTheLoadLeavesTheMainWindowAloneAndStopsTheLoad(
     QCOMPARE(shown, QWidgetList{&windows.Form1});
     // The readers end with the read each has under way, freeing the file's block.
     QVERIFY(QTest::qWaitFor([&] { return threadCount() <= threadsBefore; }, 2000));
+    qInfo() << "readers gone" << sinceFermer.elapsed() << "ms after Fermer";
     QVERIFY2(sinceFermer.elapsed() < 200, QByteArray::number(sinceFermer.elapsed()));
 }
 

@@ -3,6 +3,7 @@
 // a file that loads at once.
 
 #include "application_windows.h"
+#include "bmp_writer.h"
 #include "counting_bytes.h"
 #include "load_progress.h"
 #include "slow_source.h"
@@ -46,6 +47,7 @@ class LoadProgressTest : public QObject {
     void fileShortenedDuringTheLoadIsAReadError_data();
     void fileShortenedDuringTheLoadIsAReadError();
     void fileThatLoadsAtOnceShowsNoProgress();
+    void largeBitmapShowsProgressWhileItsPictureIsDecoded();
 
   private:
     TempDir folder;
@@ -156,6 +158,32 @@ void LoadProgressTest::fileThatLoadsAtOnceShowsNoProgress() {
     windows.Form1.Nouveaufichier1Click();
     QVERIFY(viewerShown);
     QCOMPARE(watch.shown, 0);
+}
+
+// The picture is decoded, from the whole file, before the viewer shows: the progress window
+// covers that wait too, and the viewer comes with its preview.
+void LoadProgressTest::largeBitmapShowsProgressWhileItsPictureIsDecoded() {
+    // 1024 x 1024 pixels of 24 bits: 3 MiB, about three seconds at 1 MiB/s.
+    const std::string picture = folder.write(
+        "grand.bmp",
+        BmpWriter().size(1024, 1024).pixels(std::vector<std::uint8_t>(3u << 20, 0x80)).bytes());
+    SlowSource slow(picture, 1.0);
+    ApplicationWindows windows;
+    windows.Form1.show();
+    ProgressSeen seen;
+    bool previewShown = false;
+    whenModal<LoadProgress>(
+        [&](LoadProgress& progress) {
+            seen = read(progress);
+            QVERIFY(QTest::qWaitFor([&] { return !progress.isVisible(); }, 20000));
+        },
+        "progress window");
+    whenModal<TForm2>([&](TForm2&) { previewShown = windows.Form4.isVisible(); }, "viewer", 30000);
+    windows.Form1.openPath(slow.path());
+
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.label, QStringLiteral("Chargement de grand.bmp…"));
+    QVERIFY(previewShown);
 }
 
 QTEST_MAIN(LoadProgressTest)
