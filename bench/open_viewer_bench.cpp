@@ -148,7 +148,9 @@ void BM_OpenFileUpToTheViewer(benchmark::State& state) {
     }
     double wholeMs = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         readyCache(path, state.range(1));
+        state.ResumeTiming();
         watched->closer.reset();
         const auto started = std::chrono::steady_clock::now();
         watched->windows.Form1.openPath(path);

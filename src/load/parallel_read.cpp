@@ -2,6 +2,7 @@
 
 #include "app_error.h"
 #include "file_block.h"
+#include "file_parts.h"
 #include "load_control.h"
 #include "regular_file.h"
 
@@ -49,60 +50,17 @@ FileBlock allocateBlock(std::size_t size, const ReadPlan& plan) {
     return mappedFileBlock(size);
 }
 
-// A stretch of the file that one reader reads from its start on; `filled` bytes of it are in.
-struct Part {
-    std::size_t from = 0;
-    std::size_t to = 0;
-    std::atomic<std::size_t> filled{0};
-};
-
 } // namespace
 
 // What the readers and the owner share; the last of them to let go frees it, and the block.
-// The parts are taken in their order: the head, the tail, then the rest from the start on. The
-// parts between the head and the tail end on multiples of partBytes, so that each reader
-// clears and fills 2 MiB pages of its own.
 struct SharedRead {
     SharedRead(std::shared_ptr<const RegularFile> opened, std::size_t bytes, const ReadPlan& plan)
-        : file(std::move(opened)), size(bytes), partBytes(std::max<std::size_t>(plan.partBytes, 1)),
-          headEnd(std::min(size, EdgeBytes)),
-          tailFrom(
-              std::max(headEnd, size > EdgeBytes ? (size - EdgeBytes) / Aligned * Aligned : 0)),
-          firstMiddle(headEnd / partBytes), restAt(Clock::now() + plan.restHeldAtMost),
-          block(allocateBlock(size, plan)) {
+        : file(std::move(opened)), size(bytes), parts(size, plan.partBytes),
+          largestPiece(std::max<std::size_t>(plan.partBytes, 1)),
+          restAt(Clock::now() + plan.restHeldAtMost), block(allocateBlock(size, plan)) {
         if (!block) throw AppError(messages::OutOfStreamMemory);
         // Direct reads need an aligned block.
         if (plan.pastCache && wantsHugePages(size, plan)) pastCache = file->reopenPastCache();
-        const std::size_t middles =
-            tailFrom > headEnd ? (tailFrom - 1) / partBytes - firstMiddle + 1 : 0;
-        partCount = 2 + middles;
-        parts = std::make_unique<Part[]>(partCount);
-        parts[0].to = headEnd;
-        parts[1].from = tailFrom;
-        parts[1].to = size;
-        for (std::size_t i = 0; i < middles; ++i) {
-            const std::size_t k = firstMiddle + i;
-            parts[2 + i].from = std::max(headEnd, k * partBytes);
-            parts[2 + i].to = std::min(tailFrom, (k + 1) * partBytes);
-        }
-    }
-
-    // The part that holds the byte at `offset` (< size).
-    const Part& partAt(std::size_t offset) const {
-        if (offset < headEnd) return parts[0];
-        if (offset >= tailFrom) return parts[1];
-        return parts[2 + offset / partBytes - firstMiddle];
-    }
-
-    bool holds(std::size_t from, std::size_t to) const {
-        to = std::min(to, size);
-        while (from < to) {
-            const Part& part = partAt(from);
-            const std::size_t needed = std::min(to, part.to) - part.from;
-            if (part.filled.load(std::memory_order_acquire) < needed) return false;
-            from = part.to;
-        }
-        return true;
     }
 
     // Holds a reader back until the rest may load.
@@ -129,14 +87,10 @@ struct SharedRead {
     const std::shared_ptr<const RegularFile> file;
     std::unique_ptr<const RegularFile> pastCache; // null: every read goes through the cache
     const std::size_t size;
-    const std::size_t partBytes;
-    const std::size_t headEnd;
-    const std::size_t tailFrom;
-    const std::size_t firstMiddle;  // the multiple of partBytes that the first middle part is in
+    FileParts parts;
+    const std::size_t largestPiece;
     const Clock::time_point restAt; // when the rest loads even without a go
     FileBlock block;
-    std::unique_ptr<Part[]> parts;
-    std::size_t partCount = 0;
 
     std::atomic<std::size_t> nextPart{0};
     std::atomic<std::int64_t> bytesRead{0};
@@ -174,7 +128,7 @@ std::int64_t readPiece(const SharedRead& shared, const RegularFile* pastCache, s
 
 // Reads `part` of the file into the block; false when the file fails or ends early. A part the
 // page cache holds whole is copied from it; any other is read past it.
-bool readPart(SharedRead& shared, Part& part, std::size_t& piece) {
+bool readPart(SharedRead& shared, FilePart& part, std::size_t& piece) {
     const RegularFile* pastCache =
         shared.pastCache && !shared.file->inPageCache(std::int64_t(part.from),
                                                       std::int64_t(part.to - part.from))
@@ -188,7 +142,7 @@ bool readPart(SharedRead& shared, Part& part, std::size_t& piece) {
         part.filled.store(at - part.from, std::memory_order_release);
         shared.bytesRead += got;
         shared.changed();
-        piece = nextPiece(piece, Clock::now() - begun, shared.partBytes);
+        piece = nextPiece(piece, Clock::now() - begun, shared.largestPiece);
     }
     return true;
 }
@@ -198,7 +152,7 @@ void readParts(SharedRead& shared) {
     std::size_t piece = FirstPiece;
     while (!shared.stop) {
         const std::size_t next = shared.nextPart.fetch_add(1);
-        if (next >= shared.partCount) return;
+        if (next >= shared.parts.count()) return;
         if (next >= 2) shared.waitForTheRest(); // parts 0 and 1 are the edges
         if (!readPart(shared, shared.parts[next], piece)) {
             shared.failed = true;
@@ -233,7 +187,7 @@ ParallelRead::ParallelRead(std::shared_ptr<const RegularFile> file, std::size_t 
     const int wanted =
         shared_->file->inPageCache(0, std::int64_t(size)) ? readersForCopies(plan) : plan.readers;
     const int readers =
-        int(std::clamp<std::size_t>(shared_->partCount, 1, std::size_t(std::max(wanted, 1))));
+        int(std::clamp<std::size_t>(shared_->parts.count(), 1, std::size_t(std::max(wanted, 1))));
     if (startReaders(shared_, readers) == 0)
         readParts(*shared_); // no thread to be had: read here, whole
 }
@@ -266,7 +220,7 @@ std::span<const std::uint8_t> ParallelRead::bytes() const {
 }
 
 bool ParallelRead::holds(std::size_t from, std::size_t to) const {
-    return !shared_ || shared_->holds(from, to);
+    return !shared_ || shared_->parts.holds(from, to);
 }
 
 std::int64_t ParallelRead::bytesRead() const {
@@ -291,7 +245,7 @@ void ParallelRead::waitFor(std::size_t from, std::size_t to, LoadControl* contro
             }
         }
         if (shared.failed) throw AppError(messages::StreamReadError);
-        if (shared.holds(from, to)) return;
+        if (shared.parts.holds(from, to)) return;
         shared.moreIn.wait_for(lock, PollEvery);
     }
 }

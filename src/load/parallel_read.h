@@ -1,5 +1,7 @@
 #pragma once
 
+#include "file_parts.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -28,10 +30,6 @@ struct ReadPlan {
     int cachedReaders = 0;
     std::chrono::milliseconds restHeldAtMost{0};
 };
-
-// The bytes at each end of a file that its readers take before any other: the viewer's first
-// and last pages lie there, and reads past the cache need whole aligned blocks.
-inline constexpr std::size_t EdgeBytes = std::size_t(64) << 10;
 
 // A file being read by detached threads into a block of its own: first its first and last
 // EdgeBytes, then, once the owner says so, the rest from the start on, each byte once. This object
