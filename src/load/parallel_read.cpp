@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -56,8 +57,8 @@ FileBlock allocateBlock(std::size_t size, const ReadPlan& plan) {
 struct SharedRead {
     SharedRead(std::shared_ptr<const RegularFile> opened, std::size_t bytes, const ReadPlan& plan)
         : file(std::move(opened)), size(bytes), parts(size, plan.partBytes),
-          largestPiece(std::max<std::size_t>(plan.partBytes, 1)),
-          restAt(Clock::now() + plan.restHeldAtMost), block(allocateBlock(size, plan)) {
+          largestPiece(std::max<std::size_t>(plan.partBytes, 1)), restHeld(plan.restHeldAtMost),
+          block(allocateBlock(size, plan)), restGo(restHeld.count() == 0) {
         if (!block) throw AppError(messages::OutOfStreamMemory);
         // Direct reads need an aligned block.
         if (plan.pastCache && wantsHugePages(size, plan)) pastCache = file->reopenPastCache();
@@ -67,7 +68,17 @@ struct SharedRead {
     void waitForTheRest() {
         if (restGo) return;
         std::unique_lock lock(mutex);
-        restStarts.wait_until(lock, restAt, [this] { return restGo || stop; });
+        const auto released = [this] { return restGo || stop; };
+        restStarts.wait(lock, [&] { return released() || restAt; });
+        if (!released()) restStarts.wait_until(lock, *restAt, released);
+    }
+
+    // An edge is in: once both are, the rest waits for its go restHeld at most.
+    void edgeIn() {
+        if (--edgesLeft > 0) return;
+        const std::lock_guard lock(mutex);
+        restAt = Clock::now() + restHeld;
+        restStarts.notify_all();
     }
 
     // Lets the rest load, or ends the read, waking the readers held back.
@@ -89,19 +100,21 @@ struct SharedRead {
     const std::size_t size;
     FileParts parts;
     const std::size_t largestPiece;
-    const Clock::time_point restAt; // when the rest loads even without a go
+    const std::chrono::milliseconds restHeld;
     FileBlock block;
 
     std::atomic<std::size_t> nextPart{0};
     std::atomic<std::int64_t> bytesRead{0};
     std::atomic<bool> stop{false};
     std::atomic<bool> failed{false};
-    std::atomic<bool> restGo{false};
+    std::atomic<bool> restGo;
+    std::atomic<int> edgesLeft{2};
 
     std::mutex mutex;
     std::condition_variable moreIn;
     std::condition_variable restStarts;
-    std::function<void()> listener; // guarded by mutex
+    std::optional<Clock::time_point> restAt; // guarded by mutex: the rest loads by then
+    std::function<void()> listener;          // guarded by mutex
 };
 
 namespace {
@@ -139,8 +152,9 @@ bool readPart(SharedRead& shared, FilePart& part, std::size_t& piece) {
         const std::int64_t got = readPiece(shared, pastCache, at, std::min(piece, part.to - at));
         if (got <= 0) return false;
         at += std::size_t(got);
-        part.filled.store(at - part.from, std::memory_order_release);
+        // Counted before it is said to be in: whoever sees it in sees it counted.
         shared.bytesRead += got;
+        part.filled.store(at - part.from, std::memory_order_release);
         shared.changed();
         piece = nextPiece(piece, Clock::now() - begun, shared.largestPiece);
     }
@@ -160,6 +174,7 @@ void readParts(SharedRead& shared) {
             shared.changed();
             return;
         }
+        if (next < 2) shared.edgeIn();
     }
 }
 
@@ -236,6 +251,7 @@ void ParallelRead::waitFor(std::size_t from, std::size_t to, LoadControl* contro
     SharedRead& shared = *shared_;
     std::unique_lock lock(shared.mutex);
     for (;;) {
+        const bool in = shared.parts.holds(from, to); // first, so the progress passed counts it
         if (control) {
             control->setBytesRead(shared.bytesRead);
             if (control->cancelled()) {
@@ -245,7 +261,7 @@ void ParallelRead::waitFor(std::size_t from, std::size_t to, LoadControl* contro
             }
         }
         if (shared.failed) throw AppError(messages::StreamReadError);
-        if (shared.parts.holds(from, to)) return;
+        if (in) return;
         shared.moreIn.wait_for(lock, PollEvery);
     }
 }

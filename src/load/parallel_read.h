@@ -20,8 +20,8 @@ struct SharedRead; // what a read's threads share with its owner
 // by 2 MiB pages when `hugePages` (and the block is that large). With `pastCache`, a part the
 // page cache does not hold whole is read past the cache, straight into the block (only into a
 // block on 2 MiB pages, which is aligned for it). The defaults are the measured best (see the
-// .cpp). The rest after the first and last EdgeBytes waits for loadRest(), or `restHeldAtMost`
-// at most.
+// .cpp). With `restHeldAtMost`, the rest after the first and last EdgeBytes waits for
+// loadRest(), or that long at most once they are in.
 struct ReadPlan {
     int readers = 8;
     std::size_t partBytes = std::size_t(4) << 20;

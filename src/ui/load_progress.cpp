@@ -43,10 +43,15 @@ bool LoadProgress::waitFor() {
     // A load from the page cache ends well within this: no window flashes for it. The
     // windows paint meanwhile but take no input.
     QEventLoop shortWait;
+    bool longWait = false;
     connect(this, &LoadProgress::over, &shortWait, &QEventLoop::quit);
-    QTimer::singleShot(ShowAfterMs, &shortWait, &QEventLoop::quit);
+    QTimer::singleShot(ShowAfterMs, &shortWait, [&] {
+        longWait = true;
+        shortWait.quit();
+    });
     shortWait.exec(QEventLoop::ExcludeUserInputEvents);
     if (awaited_.over()) return true;
+    if (!longWait) return false; // the program is quitting
 
     QTimer refresh;
     connect(&refresh, &QTimer::timeout, this, &LoadProgress::showProgress);

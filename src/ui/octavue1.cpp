@@ -1,7 +1,6 @@
 #include "octavue1.h"
 
 #include "apercu.h"
-#include "app_error.h"
 #include "background_load.h"
 #include "error_box.h"
 #include "file_name.h"
@@ -94,8 +93,6 @@ void TForm1::openPath(const std::string& path) {
     Form2->setWindowTitle(QString::fromStdString(readableName(file_.FileName)) + u' ' +
                           QString::number(FileSize) + QStringLiteral("  octets"));
     Form2->display(file_, displayOptions());
-    // The viewer closed itself on a read that failed behind it.
-    if (file_.FileData.failed()) throw AppError(messages::StreamReadError);
 }
 
 std::optional<LoadedFile> TForm1::loadInBackground(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "octavue22.h"
 
+#include "app_error.h"
 #include "error_box.h"
 #include "file_name.h"
 #include "load_progress.h"
@@ -87,7 +88,7 @@ void TForm2::display(OpenFile& file, DisplayOptions options) {
     // not on every show event: Qt 6.8 sends one again when a shown window is shown, which
     // would take the focus from the preview.
     ui->Memo1->setFocus();
-    exec();
+    if (exec() == LoadFailed) throw AppError(messages::StreamReadError);
 }
 
 void TForm2::showPage(PageListing listing) {
@@ -100,7 +101,7 @@ void TForm2::showPage(PageListing listing) {
 
 void TForm2::closeOnFailure() {
     newsPosted_ = false;
-    if (file_ && file_->FileData.failed()) reject();
+    if (file_ && file_->FileData.failed()) done(LoadFailed);
 }
 
 void TForm2::loadRest() {
@@ -116,6 +117,8 @@ bool TForm2::waitForPage(const PageState& state) {
         {.over = [&] { return bytes.failed() || bytes.holds(state.start, state.position); },
          .progress = [&] { return std::pair(bytes.bytesRead(), std::int64_t(bytes.size())); }});
     connect(this, &TForm2::loadChanged, &progress, &LoadProgress::recheck, Qt::QueuedConnection);
+    // A notice already on its way was sent before the wait listened: the next change sends one.
+    newsPosted_ = false;
     return progress.waitFor() && !bytes.failed();
 }
 

@@ -30,7 +30,8 @@ class TForm2 : public QDialog {
     // Shows the first page of `file` and the window modally until it is closed: centred on the
     // screen the first time, later where and as large as it was left. The file is read, and
     // its page state moved, only meanwhile. The file may still be loading: a move to a page
-    // not in yet waits for it, and a load that fails closes the window.
+    // not in yet waits for it, and a load that fails closes the window and throws AppError
+    // "Erreur de lecture du flux".
     void display(OpenFile& file, DisplayOptions options);
 
     // Memo1 (text pane) and Image1 (character pane).
@@ -58,6 +59,8 @@ class TForm2 : public QDialog {
 
   private:
     using PageMove = PageState (*)(const PageState&, std::int32_t);
+    // The result of a display that the load's failure ended.
+    static constexpr int LoadFailed = QDialog::Rejected + 2;
     void movePage(PageMove pageMove);
     // Waits for the bytes of the page that `state` sets up; false when the user gave up.
     bool waitForPage(const PageState& state);

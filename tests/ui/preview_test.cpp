@@ -5,6 +5,7 @@
 #include "apercu_picture.h"
 #include "application_windows.h"
 #include "bmp_writer.h"
+#include "close_box.h"
 #include "counting_bytes.h"
 #include "temp_dir.h"
 #include "window_driver.h"
@@ -154,7 +155,7 @@ void PreviewTest::comesBackNormalAfterTheViewerClosesEnlarged() {
         p.plus.click();
         QCOMPARE(p.image2.size(), QSize(400, 400));
         QCOMPARE(p.image2.picture().pixel(399, 399), gradientAt(99, 99));
-        viewer.close(); // the close box
+        QVERIFY(clickCloseBox(viewer));
     });
     QVERIFY(windows.Form4.isHidden());
     open(windows, small, [](TForm2&, Preview& p) {

@@ -1,6 +1,7 @@
 // Quitting while a file loads from a slow source: the program ends at once, for a small file or
-// a large one, before the viewer shows or while it shows the first pages and the rest loads
-// behind it. The load is left behind in its read; nothing waits for it.
+// a large one, before the viewer shows, while it shows the first pages and the rest loads behind
+// it, or while it waits for a page not in yet. The load is left behind in its read; nothing waits
+// for it.
 //
 // The source keeps serving, slowly: a read that its FUSE server has begun holds up even a dying
 // process until the server answers, so the end of the program is bounded by the read under way
@@ -9,6 +10,7 @@
 #include "application_setup.h"
 #include "application_windows.h"
 #include "counting_bytes.h"
+#include "load_progress.h"
 #include "octavue22.h"
 #include "quitting_child.h"
 #include "slow_source.h"
@@ -24,8 +26,16 @@ using namespace octavue::testing;
 
 namespace {
 
+// Goes back from the viewer's last page until a page is not in yet, and so waits for it; stops
+// once `quitting`.
+void waitForAPage(TForm2& viewer, const bool& quitting) {
+    viewer.ToolButton5Click();
+    for (int i = 0; i < 5000 && !quitting; ++i) viewer.ToolButton1Click();
+}
+
 // The child: opens `path` as the open command does, and quits once `moment` has come:
-// "loading" as soon as the load has begun, "viewer" once the viewer shows.
+// "loading" as soon as the load has begun, "viewer" once the viewer shows, "page" while the
+// viewer waits for a page not in yet (before its progress window shows).
 int quittingChild(int argc, char* argv[]) {
     if (argc != 4) return 2;
     const std::string path = argv[2];
@@ -36,11 +46,18 @@ int quittingChild(int argc, char* argv[]) {
     windows.Form1.show();
     QTimer::singleShot(0, &windows.Form1, [&] { windows.Form1.openPath(path); });
     QTimer poll;
+    bool paging = false, quitting = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        const bool viewerShown = qobject_cast<TForm2*>(QApplication::activeModalWidget());
-        if (moment == "viewer" && !viewerShown) return;
+        auto* viewer = qobject_cast<TForm2*>(QApplication::activeModalWidget());
+        if (moment == "page" && viewer && !paging) {
+            paging = true;
+            QTimer::singleShot(0, viewer, [viewer, &quitting] { waitForAPage(*viewer, quitting); });
+        }
+        if (moment == "viewer" && !viewer) return;
+        if (moment == "page" && !windows.Form2.findChild<LoadProgress*>()) return;
         poll.stop();
         stampQuitting();
+        quitting = true;
         QApplication::quit();
     });
     QTimer::singleShot(100, &poll, [&] { poll.start(10); });
@@ -68,6 +85,7 @@ void QuitDuringLoadTest::quittingDuringASlowLoadEndsTheProgramAtOnce_data() {
     QTest::newRow("small file, viewer shown") << (3 << 19) << 1.0 << "viewer";
     QTest::newRow("large file, as the load begins") << (64 << 20) << 16.0 << "loading";
     QTest::newRow("large file, viewer shown") << (64 << 20) << 16.0 << "viewer";
+    QTest::newRow("large file, waiting for a page") << (64 << 20) << 16.0 << "page";
 }
 
 void QuitDuringLoadTest::quittingDuringASlowLoadEndsTheProgramAtOnce() {

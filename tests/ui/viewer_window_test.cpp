@@ -3,6 +3,7 @@
 #include "application_windows.h"
 #include "bmp_writer.h"
 #include "char_pane.h"
+#include "close_box.h"
 #include "counting_bytes.h"
 #include "temp_dir.h"
 #include "window_driver.h"
@@ -145,12 +146,14 @@ void ViewerWindowTest::escapeDoesNotCloseButTheCloseBoxDoesAndHidesThePreview() 
         QTest::keyClick(viewer.findChild<QWidget*>("Memo1"), Qt::Key_Escape);
         QTest::keyClick(&viewer, Qt::Key_Escape);
         openAfterEscape = viewer.isVisible();
-        viewer.close(); // the close box
+        QVERIFY(clickCloseBox(viewer));
     });
     QVERIFY(previewShown);
     QVERIFY(openAfterEscape);
     QVERIFY(!windows.Form2.isVisible());
     QVERIFY(windows.Form4.isHidden());
+    // Hidden, not closed: the next display finds its native window ready.
+    QVERIFY(windows.Form2.windowHandle() && windows.Form2.windowHandle()->handle());
 }
 
 QTEST_MAIN(ViewerWindowTest)
