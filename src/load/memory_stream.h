@@ -23,10 +23,10 @@ class MemoryStream {
 
     // Replaces the contents by the file at `path` and returns once its first and last pages are
     // in. The rest loads behind on threads of its own once loadRest() or waitFor() is called, or
-    // a tenth of a second after those pages are in. A file of the kernel's own (/proc,
-    // /sys) is read to its end, whatever size it claims, and a file under 2 MiB is read whole
-    // on this thread, before this returns; any other file must deliver exactly the size it had
-    // when opened.
+    // a tenth of a second after those pages are in. A file of the kernel's own (/proc, /sys) is
+    // read to its end, whatever size it claims, and a file under 2 MiB that the page cache holds
+    // is read whole on this thread, before this returns; any other file must deliver exactly
+    // the size it had when opened.
     // Throws AppError with the program's message when the file cannot be opened, does not fit
     // in memory or its first or last pages cannot be read. With a `control`, another thread may
     // follow the progress and cancel: the load then throws LoadCancelled. On any throw the

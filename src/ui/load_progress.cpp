@@ -1,5 +1,7 @@
 #include "load_progress.h"
 
+#include "file_name.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -14,9 +16,10 @@ constexpr int RefreshMs = 50;
 
 } // namespace
 
-LoadProgress::LoadProgress(QWidget* parent, const QString& shownName, Awaited awaited)
+LoadProgress::LoadProgress(QWidget* parent, const std::string& path, Awaited awaited)
     : QDialog(parent), awaited_(std::move(awaited)),
-      label_(QStringLiteral("Chargement de ") + shownName + QStringLiteral("…")),
+      label_(QStringLiteral("Chargement de ") +
+             QString::fromStdString(readableName(shownFileName(path))) + QStringLiteral("…")),
       cancel_(QStringLiteral("Annuler")) {
     setObjectName(QStringLiteral("LoadProgress"));
     setWindowTitle(QCoreApplication::applicationName());

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace octavue {
 
@@ -24,7 +25,8 @@ class LoadProgress : public QDialog {
         std::function<std::pair<std::int64_t, std::int64_t>()> progress;
     };
 
-    LoadProgress(QWidget* parent, const QString& shownName, Awaited awaited);
+    // The window names the file at `path` as the program shows file names.
+    LoadProgress(QWidget* parent, const std::string& path, Awaited awaited);
 
     // Waits until the wait is over; false when the user cancelled it or the program is
     // quitting: the caller then decides what becomes of the load.

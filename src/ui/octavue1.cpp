@@ -99,7 +99,7 @@ std::optional<LoadedFile> TForm1::loadInBackground(const std::string& path) {
     const auto load = BackgroundLoad::start(path);
     const LoadControl& control = load->control();
     LoadProgress progress(
-        this, QString::fromStdString(readableName(shownFileName(path))),
+        this, path,
         {.over = [&] { return load->ended(); },
          .progress = [&] { return std::pair(control.bytesRead(), control.total()); }});
     // Called on the loading thread; delivered here, unless the progress is gone by then.

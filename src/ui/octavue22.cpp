@@ -2,7 +2,6 @@
 
 #include "app_error.h"
 #include "error_box.h"
-#include "file_name.h"
 #include "load_progress.h"
 #include "page_display.h"
 #include "print_command.h"
@@ -113,7 +112,7 @@ bool TForm2::waitForPage(const PageState& state) {
     if (bytes.holds(state.start, state.position)) return true;
     loadRest();
     LoadProgress progress(
-        this, QString::fromStdString(readableName(shownFileName(file_->FileName))),
+        this, file_->FileName,
         {.over = [&] { return bytes.failed() || bytes.holds(state.start, state.position); },
          .progress = [&] { return std::pair(bytes.bytesRead(), std::int64_t(bytes.size())); }});
     connect(this, &TForm2::loadChanged, &progress, &LoadProgress::recheck, Qt::QueuedConnection);
