@@ -88,6 +88,14 @@ struct SharedRead {
         restStarts.notify_all();
     }
 
+    // Gives up `holds` of the holds on the file; the last one closes it, so that a disk holds
+    // nothing of the program's once every byte is in, or once no reader is left to read.
+    void letGo(int holds) {
+        if (fileHolds.fetch_sub(holds) != holds) return;
+        pastCache.reset();
+        file.reset();
+    }
+
     // Wakes the waiters and tells the owner's listener.
     void changed() {
         const std::lock_guard lock(mutex);
@@ -95,7 +103,8 @@ struct SharedRead {
         if (listener) listener();
     }
 
-    const std::shared_ptr<const RegularFile> file;
+    // Both closed by the last reader to end (letGo).
+    std::shared_ptr<const RegularFile> file;
     std::unique_ptr<const RegularFile> pastCache; // null: every read goes through the cache
     const std::size_t size;
     FileParts parts;
@@ -109,6 +118,7 @@ struct SharedRead {
     std::atomic<bool> failed{false};
     std::atomic<bool> restGo;
     std::atomic<int> edgesLeft{2};
+    std::atomic<int> fileHolds{0}; // one a reader, and the starter's until all are started
 
     std::mutex mutex;
     std::condition_variable moreIn;
@@ -189,7 +199,11 @@ int readersForCopies(const ReadPlan& plan) {
 int startReaders(const std::shared_ptr<SharedRead>& shared, int count) {
     int started = 0;
     try {
-        for (; started < count; ++started) std::thread([shared] { readParts(*shared); }).detach();
+        for (; started < count; ++started)
+            std::thread([shared] {
+                readParts(*shared);
+                shared->letGo(1);
+            }).detach();
     } catch (const std::system_error&) {
     }
     return started;
@@ -203,8 +217,10 @@ ParallelRead::ParallelRead(std::shared_ptr<const RegularFile> file, std::size_t 
         shared_->file->inPageCache(0, std::int64_t(size)) ? readersForCopies(plan) : plan.readers;
     const int readers =
         int(std::clamp<std::size_t>(shared_->parts.count(), 1, std::size_t(std::max(wanted, 1))));
-    if (startReaders(shared_, readers) == 0)
-        readParts(*shared_); // no thread to be had: read here, whole
+    shared_->fileHolds = readers + 1;
+    const int started = startReaders(shared_, readers);
+    if (started == 0) readParts(*shared_); // no thread to be had: read here, whole
+    shared_->letGo(readers - started + 1);
 }
 
 ParallelRead& ParallelRead::operator=(ParallelRead&& other) noexcept {

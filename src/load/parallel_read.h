@@ -35,7 +35,9 @@ struct ReadPlan {
 // EdgeBytes, then, once the owner says so, the rest from the start on, each byte once. This object
 // is its owner's hold on the read. The threads share the file and the block with it, so that one
 // stuck in a read that never ends holds nothing up: letting go of this object stops them within a
-// read of about 40 ms, and the last of them to end frees the block.
+// read of about 40 ms, and the last of them to end frees the block. The file is the readers' alone:
+// the last of them to end closes it, once every byte is in or the read has stopped, while the
+// owner may keep the block.
 class ParallelRead {
   public:
     ParallelRead() = default; // reads nothing

@@ -14,6 +14,9 @@ namespace {
 // The DOS screen font ("Terminal") is served by a monospace face that holds every code page
 // 437 glyph.
 const QString DosScreenFace = QStringLiteral("DejaVu Sans Mono");
+// The characters' colour goes with the cells' fixed white: the desktop's text colour, white in
+// a dark palette, would vanish on it.
+constexpr QColor Ink(0, 0, 0);
 
 } // namespace
 
@@ -87,7 +90,7 @@ void CharPane::drawCells(int x, int y, const std::u32string& characters) {
     QPainter painter(&surface_);
     painter.fillRect(cells, brush_); // opaque: the cells first, then the characters
     painter.setFont(font_);
-    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setPen(Ink);
     int left = origin.x();
     for (const char32_t character : characters) {
         if (character > u' ')

@@ -1,5 +1,7 @@
 #include "child_window.h"
 
+#include "readable_colours.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -80,13 +82,19 @@ void ChildWindow::paintEvent(QPaintEvent*) {
     qDrawWinPanel(&painter, rect(), palette(), false);
     const QRect caption = captionRect();
     const bool active = hasFocusWithin();
-    painter.fillRect(
-        caption, palette().color(QPalette::Active, active ? QPalette::Highlight : QPalette::Dark));
+    // The palette's colours for a title bar, made readable where a palette pairs them too
+    // close (white on the usual light palette's grey, or on its blue).
+    const auto colour = [this](QPalette::ColorRole role) {
+        return palette().color(QPalette::Active, role);
+    };
+    const TextColours colours =
+        active ? readable({colour(QPalette::HighlightedText), colour(QPalette::Highlight)})
+               : readable({colour(QPalette::Light), colour(QPalette::Dark)});
+    painter.fillRect(caption, colours.ground);
     QFont bold = font();
     bold.setBold(true);
     painter.setFont(bold);
-    painter.setPen(
-        palette().color(QPalette::Active, active ? QPalette::HighlightedText : QPalette::Light));
+    painter.setPen(colours.text);
     painter.drawText(caption.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter,
                      windowTitle());
 }

@@ -4,12 +4,14 @@
 #include "background_load.h"
 #include "error_box.h"
 #include "file_name.h"
+#include "fixed_colours.h"
 #include "info.h"
 #include "load_progress.h"
 #include "loaded_file.h"
 #include "octavue22.h"
 #include "page_display.h"
 #include "resources.h"
+#include "screen_fit.h"
 #include "ui_octavue1.h"
 
 #include <QGuiApplication>
@@ -21,6 +23,7 @@ namespace {
 
 // The client area below the menu bar, as the window was designed.
 constexpr int ClientHeight = 79;
+constexpr QColor WindowColour(0xBB, 0xFF, 0xEE);
 
 } // namespace
 
@@ -28,6 +31,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     loadResources();
     ui->setupUi(this);
     move(200, 130);
+    fixColours(*ui->centralWidget, QPalette::Window, WindowColour);
     // The caption stays empty, so the window bar shows the application's name: so does a
     // screen reader.
     setAccessibleName(QGuiApplication::applicationDisplayName());
@@ -125,7 +129,10 @@ void TForm1::Quitter1Click() {
 }
 
 void TForm1::Label1Click() {
-    guarded([this] { Form3->exec(); });
+    guarded([this] {
+        keepOnScreen(*Form3);
+        Form3->exec();
+    });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -1,11 +1,13 @@
 #include "octavue22.h"
 
 #include "app_error.h"
+#include "child_window.h"
 #include "error_box.h"
 #include "load_progress.h"
 #include "page_display.h"
 #include "print_command.h"
 #include "resources.h"
+#include "screen_fit.h"
 #include "ui_octavue22.h"
 
 #include <QCloseEvent>
@@ -83,6 +85,11 @@ void TForm2::display(OpenFile& file, DisplayOptions options) {
              std::max(0, (screen.height() - DesignFrameSize.height()) / 2));
         placed_ = true;
     }
+    // On a screen smaller than the window, or one it was left partly off, the window lies
+    // wholly on it, and a preview inside it wholly in its client area.
+    keepOnScreen(*this);
+    for (QWidget* child : findChildren<ChildWindow*>(Qt::FindDirectChildrenOnly))
+        keepWithin(*child, rect());
     // Each display starts with the arrow and page keys scrolling the text pane. Given here,
     // not on every show event: Qt 6.8 sends one again when a shown window is shown, which
     // would take the focus from the preview.

@@ -1,5 +1,6 @@
 #include "screen_fit.h"
 
+#include <QScreen>
 #include <QStyle>
 #include <QWidget>
 #include <algorithm>
@@ -23,6 +24,26 @@ void placeWithin(QWidget& window, QSize frame, const QRect& area, QPoint centre)
     place.moveTop(std::clamp(place.top(), area.top(),
                              std::max(area.top(), area.bottom() + 1 - place.height())));
     window.move(place.topLeft());
+}
+
+namespace {
+
+// Bounds `window`'s size to what `area` holds around `frame`, and moves it in when it is out.
+void fitInto(QWidget& window, QSize frame, const QRect& area) {
+    const QSize size = window.size().boundedTo(area.size() - frame);
+    if (size != window.size()) window.resize(size);
+    const QRect outer(window.pos(), window.size() + frame);
+    if (!area.contains(outer)) placeWithin(window, frame, area, outer.center());
+}
+
+} // namespace
+
+void keepOnScreen(QWidget& window) {
+    fitInto(window, windowFrame(window), window.screen()->availableGeometry());
+}
+
+void keepWithin(QWidget& window, const QRect& area) {
+    fitInto(window, QSize(), area);
 }
 
 } // namespace octavue

@@ -17,4 +17,13 @@ QSize windowFrame(const QWidget& window);
 // lying wholly inside `area`.
 void placeWithin(QWidget& window, QSize frame, const QRect& area, QPoint centre);
 
+// Keeps the top-level `window` wholly on the free area of its screen, its frame included: no
+// larger than that area, and moved in as little as it can when it lies partly off it. A window
+// that already fits keeps its place and size.
+void keepOnScreen(QWidget& window);
+
+// Keeps the child `window`, of its outer size, wholly inside `area` of its parent in the same
+// way.
+void keepWithin(QWidget& window, const QRect& area);
+
 } // namespace octavue

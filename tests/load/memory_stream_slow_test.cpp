@@ -176,6 +176,29 @@ TEST_F(MemoryStreamSlow, OnlyAFileInThePageCacheUnder2MiBIsReadWithoutReaders) {
     EXPECT_TRUE(std::ranges::equal(cached, stream.bytes()));
 }
 
+// How many of this process's descriptors are open on `path`.
+int descriptorsOn(const std::string& path) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error).string() == path) ++count;
+    }
+    return count;
+}
+
+// Once every byte is in, nothing of the program's holds the file open, so that its disk can be
+// let go while the bytes stay in memory.
+TEST_F(MemoryStreamSlow, TheFileIsClosedOnceEveryByteIsIn) {
+    serve(6u << 20, 4); // 1.5 s to read whole
+    startLoad();
+    ASSERT_TRUE(waitForProgress(1 << 20));
+    EXPECT_GT(descriptorsOn(source->path()), 0) << "the readers hold it while they read";
+    ASSERT_EQ(outcome(), "");
+    // The last reader closes it as it ends, just after its last bytes are in.
+    EXPECT_TRUE(eventually([&] { return descriptorsOn(source->path()) == 0; }, 2s));
+    EXPECT_TRUE(std::ranges::equal(bytes, stream.bytes()));
+}
+
 TEST_F(MemoryStreamSlow, ACancelStopsTheReadersAndLeavesTheStreamAsItWas) {
     cancelLeavesTheStreamAsItWas(64u << 20, 4); // 16 s to read whole
 }
