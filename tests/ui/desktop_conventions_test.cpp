@@ -8,6 +8,7 @@
 #include "bmp_writer.h"
 #include "counting_bytes.h"
 #include "loaded_file.h"
+#include "readable_colours.h"
 #include "temp_dir.h"
 #include "window_driver.h"
 #include "window_manager.h"
@@ -233,11 +234,15 @@ void DesktopConventionsTest::previewCaptionFollowsTheFocus() {
     viewer.findChild<QWidget*>("Memo1")->setFocus(Qt::MouseFocusReason);
     const QColor inactive = captionColour();
     QVERIFY(!preview.hasFocusWithin());
-    QVERIFY(inactive != colours.color(QPalette::Active, QPalette::Highlight));
+    // The active bar: the palette's highlight, made readable under its text.
+    const QColor highlight(readable({colours.color(QPalette::Active, QPalette::HighlightedText),
+                                     colours.color(QPalette::Active, QPalette::Highlight)})
+                               .ground.rgb());
+    QVERIFY(inactive != highlight);
 
     QTest::mouseClick(&preview, Qt::LeftButton, {}, preview.captionRect().center());
     QVERIFY(preview.hasFocusWithin());
-    QCOMPARE(captionColour(), colours.color(QPalette::Active, QPalette::Highlight));
+    QCOMPARE(captionColour(), highlight);
 
     // Another window coming to the front takes the focus from the viewer, and the preview.
     QVERIFY(activate(windows.Form1));
@@ -245,7 +250,6 @@ void DesktopConventionsTest::previewCaptionFollowsTheFocus() {
     (void)QTest::qWaitFor([&] { return captionColour() == inactive; });
     QCOMPARE(captionColour(), inactive);
     QVERIFY(activate(viewer));
-    const QColor highlight = colours.color(QPalette::Active, QPalette::Highlight);
     (void)QTest::qWaitFor([&] { return captionColour() == highlight; });
     QCOMPARE(captionColour(), highlight);
 }
