@@ -1,48 +1,24 @@
 #include "folder_listing.h"
 
+#include "entry_status.h"
+#include "folder_names.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
-#include <system_error>
+#include <unistd.h>
 
 namespace octavue {
-namespace {
-
-EntryKind kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return EntryKind::Folder;
-    if (S_ISREG(mode)) return EntryKind::File;
-    if (S_ISCHR(mode)) return EntryKind::CharDevice;
-    if (S_ISBLK(mode)) return EntryKind::BlockDevice;
-    if (S_ISFIFO(mode)) return EntryKind::Fifo;
-    if (S_ISSOCK(mode)) return EntryKind::Socket;
-    return EntryKind::Other;
-}
-
-FolderEntry entryAt(const std::filesystem::path& path) {
-    FolderEntry entry{.name = path.filename().native()};
-    struct stat status = {};
-    if (stat(path.c_str(), &status) != 0) {
-        // A link to nothing, or an entry gone since it was read: what is left of it.
-        if (lstat(path.c_str(), &status) != 0) return entry;
-        entry.danglingLink = S_ISLNK(status.st_mode);
-    } else {
-        entry.kind = kindOf(status.st_mode);
-    }
-    entry.size = entry.kind == EntryKind::File ? std::int64_t(status.st_size) : 0;
-    entry.modified = std::int64_t(status.st_mtim.tv_sec);
-    return entry;
-}
-
-} // namespace
-
 std::vector<FolderEntry> listFolder(const std::string& folder) {
     std::vector<FolderEntry> entries;
-    std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error))
-        entries.push_back(entryAt(it->path()));
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return entries;
+    FolderNames names(fd);
+    while (names.readMore(entries)) {
+    }
+    for (FolderEntry& entry : entries) readStatus(fd, entry);
+    close(fd);
     return entries;
 }
 
