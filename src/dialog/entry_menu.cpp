@@ -1,28 +1,31 @@
 #include "entry_menu.h"
 
 #include "file_name.h"
-#include "folder_listing.h"
 #include "folder_model.h"
+#include "folder_sort.h"
+#include "system_reason.h"
+#include "window_thread.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QMenu>
 #include <QMessageBox>
-#include <filesystem>
-#include <system_error>
+#include <ctime>
 
 namespace octavue {
 
-EntryMenu::EntryMenu(FolderModel& model, QWidget& dialog)
-    : QObject(&dialog), model_(model), dialog_(dialog),
+EntryMenu::EntryMenu(FolderModel& model, FolderSort& list, QWidget& dialog)
+    : QObject(&dialog), model_(model), list_(list), dialog_(dialog),
       rename_(new QAction(QStringLiteral("&Renommer"), this)),
       delete_(new QAction(QStringLiteral("Suppri&mer"), this)),
       showHidden_(new QAction(QStringLiteral("Afficher les fic&hiers cachés"), this)),
       newFolder_(new QAction(QStringLiteral("&Nouveau dossier"), this)) {
     showHidden_->setCheckable(true);
-    connect(showHidden_, &QAction::toggled, this,
-            [this](bool show) { model_.setShowHidden(show); });
-    connect(&model_, &FolderModel::renameRefused, this, &EntryMenu::refuseName);
+    connect(showHidden_, &QAction::triggered, this, [this] { switchHidden(); });
+    // Queued: a refusal comes while the name's editor commits, and its box must wait until the
+    // editor has closed.
+    connect(&model_, &FolderModel::renameRefused, this, &EntryMenu::refuseName,
+            Qt::QueuedConnection);
 }
 
 void EntryMenu::attach(QAbstractItemView& view) {
@@ -36,8 +39,8 @@ void EntryMenu::popUp(QAbstractItemView& view, const QPoint& at) {
     const bool inFolder = !model_.folder().empty();
     rename_->setEnabled(entry.isValid() && inFolder);
     delete_->setEnabled(entry.isValid() && inFolder);
-    newFolder_->setEnabled(inFolder);
-    showHidden_->setChecked(model_.showsHidden());
+    newFolder_->setEnabled(inFolder && model_.writable());
+    showHidden_->setChecked(list_.showsHidden());
     QMenu menu(&view);
     menu.addAction(rename_);
     menu.addAction(delete_);
@@ -46,52 +49,86 @@ void EntryMenu::popUp(QAbstractItemView& view, const QPoint& at) {
     menu.addSeparator();
     menu.addAction(newFolder_);
     const QAction* chosen = menu.exec(view.viewport()->mapToGlobal(at));
-    if (chosen == rename_)
-        view.edit(entry.siblingAtColumn(FolderModel::NameColumn));
-    else if (chosen == delete_)
-        deleteCurrent(view);
-    else if (chosen == newFolder_)
+    if (chosen == rename_) {
+        view.setCurrentIndex(entry);
+        renameCurrent(view);
+    } else if (chosen == delete_) {
+        view.setCurrentIndex(entry);
+        trashCurrent(view);
+    } else if (chosen == newFolder_) {
         makeFolder(view);
+    }
 }
 
-void EntryMenu::deleteCurrent(QAbstractItemView& view) {
-    const int row = view.currentIndex().row();
-    if (row < 0) return;
-    const std::string path = model_.pathOf(row);
-    const QString name = QString::fromStdString(readableName(model_.entry(row).name));
+void EntryMenu::switchHidden() {
+    list_.setShowHidden(!list_.showsHidden());
+}
+
+void EntryMenu::renameCurrent(QAbstractItemView& view) {
+    const QModelIndex current = view.currentIndex();
+    if (current.isValid() && !model_.folder().empty())
+        view.edit(current.siblingAtColumn(FolderModel::NameColumn));
+}
+
+void EntryMenu::trashCurrent(QAbstractItemView& view) {
+    const int row = list_.modelRow(view.currentIndex());
+    if (row < 0 || model_.folder().empty()) return;
+    const std::string path = model_.pathOf(row), name = model_.entry(row).name;
+    const QString shown = QString::fromStdString(readableName(name));
     if (QMessageBox::warning(
             &dialog_, dialog_.windowTitle(),
-            QStringLiteral("Êtes-vous sûr de vouloir supprimer \"%1\" ?").arg(name),
+            QStringLiteral("Êtes-vous sûr de vouloir supprimer \"%1\" ?").arg(shown),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
-    const bool folder = model_.entry(row).kind == EntryKind::Folder;
-    if (!removeEntry(path))
-        QMessageBox::warning(&dialog_, dialog_.windowTitle(),
-                             folder ? QStringLiteral("Impossible de supprimer le dossier.")
-                                    : QStringLiteral("Impossible de supprimer le fichier."));
-    model_.setFolder(model_.folder());
+    trashing_ = OffThread<TrashOutcome>(
+        [path] { return moveToTrash(path, userTrashPlaces(), std::time(nullptr)); },
+        backOnWindowThread<TrashOutcome>(
+            *this, [this, name, shown](TrashOutcome outcome) { trashed(name, shown, outcome); }));
+}
+
+void EntryMenu::trashed(const std::string& name, const QString& shown,
+                        const TrashOutcome& outcome) {
+    if (outcome.moved) return model_.removeGone(name);
+    if (outcome.noTrash())
+        return say(dialog_.windowTitle(),
+                   QStringLiteral("\"%1\" ne peut pas être mis à la corbeille : son disque n'a "
+                                  "pas de corbeille. Rien n'a été supprimé.")
+                       .arg(shown));
+    say(dialog_.windowTitle(), QStringLiteral("\"%1\" ne peut pas être mis à la corbeille : %2. "
+                                              "Rien n'a été supprimé.")
+                                   .arg(shown, systemReason(outcome.error)));
 }
 
 void EntryMenu::makeFolder(QAbstractItemView& view) {
-    const std::string& folder = model_.folder();
+    const std::string folder = model_.folder();
     if (folder.empty()) return;
-    const std::string base = "Nouveau dossier";
-    std::string name = base;
-    std::error_code error;
-    for (int suffix = 2; std::filesystem::exists(folder + '/' + name, error); ++suffix)
-        name = base + std::to_string(suffix);
-    if (!std::filesystem::create_directory(folder + '/' + name, error)) return; // read-only
-    model_.setFolder(folder);
-    const int row = model_.rowOf(name);
-    if (row < 0) return;
-    const QModelIndex made = model_.index(row, FolderModel::NameColumn);
-    view.setCurrentIndex(made);
-    view.edit(made);
+    making_ = OffThread<NewFolder>(
+        [folder] { return makeNewFolder(folder, "Nouveau dossier"); },
+        backOnWindowThread<NewFolder>(*this, [this, folder, &view](NewFolder made) {
+            if (made.error != 0)
+                return say(dialog_.windowTitle(),
+                           QStringLiteral("Impossible de créer un nouveau dossier : %1.")
+                               .arg(systemReason(made.error)));
+            if (model_.folder() != folder) return; // the dialog has gone elsewhere
+            const QModelIndex shown =
+                list_.mapFromSource(model_.addMade(made.name, EntryKind::Folder));
+            view.setCurrentIndex(shown);
+            view.scrollTo(shown);
+            view.edit(shown);
+        }));
 }
 
-void EntryMenu::refuseName(const QString& name) {
-    QMessageBox::information(&dialog_, QStringLiteral("Nom de fichier invalide"),
-                             QStringLiteral("Le nom \"%1\" ne peut pas être utilisé.").arg(name));
+void EntryMenu::refuseName(const QString& name, int error) {
+    const QString reason = error != 0 ? systemReason(error)
+                           : name.contains(u'/')
+                               ? QStringLiteral("un nom ne peut pas contenir « / »")
+                               : QStringLiteral("ce nom ne convient pas ici");
+    say(QStringLiteral("Nom de fichier invalide"),
+        QStringLiteral("Le nom \"%1\" ne peut pas être utilisé : %2.").arg(name, reason));
+}
+
+void EntryMenu::say(const QString& title, const QString& text) {
+    QMessageBox::information(&dialog_, title, text);
 }
 
 } // namespace octavue

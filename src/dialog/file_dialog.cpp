@@ -5,7 +5,11 @@
 #include "folder_listing.h"
 #include "folder_model.h"
 #include "folder_path.h"
+#include "folder_sort.h"
+#include "system_reason.h"
+#include "window_thread.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
@@ -21,6 +25,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -65,12 +70,6 @@ QLabel* label(QWidget* parent, const char* name, const QString& text) {
     return made;
 }
 
-// The folder a dialog starts in when `path` names no folder: the nearest one above it.
-std::string nearestFolder(std::string folder) {
-    while (!isFolder(folder) && folder != "/") folder = parentFolder(folder);
-    return folder;
-}
-
 // The home folder's bytes as the system gives them; Qt's own path would be text.
 std::string homeFolder() {
     const char* home = std::getenv("HOME");
@@ -83,10 +82,28 @@ std::string workingFolder() {
     return error ? std::string("/") : here.native();
 }
 
+// The icon of a place in the side panel.
+QIcon placeIcon(Place::Kind kind) {
+    const QFileIconProvider icons;
+    switch (kind) {
+    case Place::Kind::Computer:
+        return icons.icon(QAbstractFileIconProvider::Computer);
+    case Place::Kind::Disk:
+        return icons.icon(QAbstractFileIconProvider::Drive);
+    default:
+        return icons.icon(QAbstractFileIconProvider::Folder);
+    }
+}
+
+bool isReturn(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
 } // namespace
 
 FileDialog::FileDialog(QWidget* parent)
-    : QDialog(parent), model_(new FolderModel(this)), menu_(new EntryMenu(*model_, *this)) {
+    : QDialog(parent), model_(new FolderModel(this)), sort_(new FolderSort(*model_, this)),
+      menu_(new EntryMenu(*model_, *sort_, *this)) {
     setWindowTitle(QStringLiteral("Ouvrir"));
     setSizeGripEnabled(true);
     home_ = homeFolder();
@@ -95,8 +112,16 @@ FileDialog::FileDialog(QWidget* parent)
     makeTopRow();
     makeViews();
     makeBottomRows();
+    makeKeys();
     connectParts();
     name_->setFocus();
+    // The places are looked at off the window thread: a bookmark may lie on a mount that no
+    // longer answers. The computer is there at once.
+    fillPlaces({{Place::Kind::Computer, "Ordinateur", ""}});
+    placesLookup_ = OffThread<std::vector<Place>>(
+        [] { return userPlaces(userPlaceSources()); },
+        backOnWindowThread<std::vector<Place>>(
+            *this, [this](std::vector<Place> places) { fillPlaces(places); }));
 }
 
 FileDialog::~FileDialog() = default;
@@ -137,24 +162,17 @@ void FileDialog::makeViews() {
     places_ = new QListWidget(splitter);
     places_->setObjectName(QStringLiteral("sidebar"));
     places_->setAccessibleName(QStringLiteral("Barre latérale"));
-    const QFileIconProvider icons;
-    auto* computer = new QListWidgetItem(icons.icon(QAbstractFileIconProvider::Computer),
-                                         QStringLiteral("Ordinateur"), places_);
-    computer->setData(FolderRole, QByteArray());
-    auto* home = new QListWidgetItem(icons.icon(QAbstractFileIconProvider::Folder),
-                                     shown(shownFileName(home_)), places_);
-    home->setData(FolderRole, bytesOf(home_));
 
     views_ = new QStackedWidget(splitter);
     list_ = new QListView(views_);
     list_->setObjectName(QStringLiteral("listView"));
-    list_->setModel(model_);
+    list_->setModel(sort_);
     list_->setWrapping(true);
     list_->setResizeMode(QListView::Adjust);
     list_->setTextElideMode(Qt::ElideMiddle);
     tree_ = new QTreeView(views_);
     tree_->setObjectName(QStringLiteral("treeView"));
-    tree_->setModel(model_);
+    tree_->setModel(sort_);
     tree_->setSelectionModel(list_->selectionModel());
     tree_->setRootIsDecorated(false);
     tree_->setItemsExpandable(false);
@@ -171,6 +189,15 @@ void FileDialog::makeViews() {
         menu_->attach(*view);
         views_->addWidget(view);
     }
+    // Where the list would be, when the folder cannot be read: why, in a sentence.
+    unreadable_ = new QLabel(views_);
+    unreadable_->setObjectName(QStringLiteral("unreadableLabel"));
+    unreadable_->setAlignment(Qt::AlignCenter);
+    unreadable_->setWordWrap(true);
+    unreadable_->setMargin(12);
+    unreadable_->setBackgroundRole(QPalette::Base);
+    unreadable_->setAutoFillBackground(true);
+    views_->addWidget(unreadable_);
     views_->setCurrentWidget(tree_);
     splitter->setStretchFactor(1, 1);
     static_cast<QGridLayout*>(layout())->addWidget(splitter, 1, 0, 1, 3);
@@ -183,10 +210,11 @@ void FileDialog::makeBottomRows() {
     name_->setObjectName(QStringLiteral("fileNameEdit"));
     nameLabel->setBuddy(name_);
     // Names of the folder shown complete what is typed, as in Qt's dialog.
-    auto* completer = new QCompleter(model_, name_);
+    auto* completer = new QCompleter(sort_, name_);
     completer->setCompletionColumn(FolderModel::NameColumn);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     name_->setCompleter(completer);
+    completer->popup()->installEventFilter(this);
     grid->addWidget(nameLabel, 2, 0);
     grid->addWidget(name_, 2, 1);
     fileType_ = new QComboBox(this);
@@ -206,23 +234,66 @@ void FileDialog::makeBottomRows() {
     grid->addWidget(buttons_, 2, 2, 2, 1, Qt::AlignTop);
 }
 
+void FileDialog::makeKeys() {
+    const auto key = [this](QKeySequence sequence, auto action) {
+        auto* shortcut = new QShortcut(sequence, this, action);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        return shortcut;
+    };
+    key(QKeySequence(Qt::ALT | Qt::Key_Up), [this] { goUp(); });
+    key(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { goBack(); });
+    key(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { goForward(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_H), [this] { menu_->switchHidden(); });
+    key(QKeySequence(Qt::Key_F5), [this] { model_->refresh(); });
+    // The location: the folder shown, in the name box, to be typed on.
+    key(QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
+        const std::string& folder = model_->folder();
+        name_->setText(folder.empty() || folder == "/" ? QStringLiteral("/")
+                                                       : shown(folder) + u'/');
+        name_->setFocus(Qt::ShortcutFocusReason);
+        name_->end(false);
+    });
+    // On the list only: in the name box these keys edit the name.
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(list_), static_cast<QAbstractItemView*>(tree_)}) {
+        auto* rename = new QShortcut(QKeySequence(Qt::Key_F2), view,
+                                     [this, view] { menu_->renameCurrent(*view); });
+        rename->setContext(Qt::WidgetShortcut);
+        auto* trash = new QShortcut(QKeySequence(Qt::Key_Delete), view,
+                                    [this, view] { menu_->trashCurrent(*view); });
+        trash->setContext(Qt::WidgetShortcut);
+    }
+}
+
+void FileDialog::fillPlaces(const std::vector<Place>& places) {
+    places_->clear();
+    for (const Place& place : places) {
+        const QString label =
+            place.kind == Place::Kind::Computer ? QStringLiteral("Ordinateur") : shown(place.label);
+        auto* item = new QListWidgetItem(placeIcon(place.kind), label, places_);
+        item->setData(FolderRole, bytesOf(place.path));
+        item->setToolTip(place.path.empty() ? label : shown(place.path));
+    }
+}
+
 void FileDialog::connectParts() {
     connect(buttons_, &QDialogButtonBox::accepted, this, &FileDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &FileDialog::reject);
     connect(back_, &QToolButton::clicked, this, &FileDialog::goBack);
     connect(forward_, &QToolButton::clicked, this, &FileDialog::goForward);
     connect(up_, &QToolButton::clicked, this, &FileDialog::goUp);
-    connect(newFolder_, &QToolButton::clicked, this, [this] {
-        menu_->makeFolder(*static_cast<QAbstractItemView*>(views_->currentWidget()));
-    });
+    connect(newFolder_, &QToolButton::clicked, this, [this] { menu_->makeFolder(currentView()); });
     connect(listMode_, &QToolButton::clicked, this, [this] { showAsList(true); });
     connect(detailMode_, &QToolButton::clicked, this, [this] { showAsList(false); });
+    // A click on a place, or Return on it, opens it.
     connect(places_, &QListWidget::itemClicked, this, &FileDialog::placeClicked);
+    connect(places_, &QListWidget::itemActivated, this, &FileDialog::placeClicked);
     connect(lookIn_, &QComboBox::activated, this, &FileDialog::lookInChosen);
     connect(list_, &QAbstractItemView::doubleClicked, this, &FileDialog::activate);
     connect(tree_, &QAbstractItemView::doubleClicked, this, &FileDialog::activate);
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &FileDialog::selectionChanged);
+    connect(model_, &FolderModel::listingChanged, this, &FileDialog::listingChanged);
     // A name typed takes the place of the entry selected.
     connect(name_, &QLineEdit::textEdited, this, [this] { list_->clearSelection(); });
     connect(name_, &QLineEdit::textChanged, this, &FileDialog::updateButtons);
@@ -241,14 +312,28 @@ void FileDialog::startOn(const std::string& path) {
     backward_.clear();
     onward_.clear();
     name_->clear();
+    lookup_ = PathLookup();
     if (path.empty()) {
+        toSelect_.clear();
         goTo(workingFolder(), false);
     } else {
-        goTo(nearestFolder(parentFolder(path)), false);
-        const int row = model_->rowOf(shownFileName(path));
-        if (row >= 0 && model_->pathOf(row) == cleanPath(path))
-            tree_->setCurrentIndex(model_->index(row, FolderModel::NameColumn));
+        // The folder is shown at once, and left for the nearest one above it that exists once
+        // a look off the window thread has found it gone.
+        const std::string folder = cleanPath(parentFolder(path));
+        toSelect_ = shownFileName(path);
+        goTo(folder, false);
         name_->setText(shown(shownFileName(path)));
+        lookup_ = PathLookup(folder, [this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    const auto answer = lookup_.take();
+                    if (answer && answer->kind != PathKind::Folder &&
+                        answer->nearestFolder != model_->folder())
+                        goTo(answer->nearestFolder, false);
+                },
+                Qt::QueuedConnection);
+        });
     }
     name_->setFocus();
 }
@@ -286,7 +371,13 @@ void FileDialog::goUp() {
 void FileDialog::showAsList(bool list) {
     listMode_->setChecked(list);
     detailMode_->setChecked(!list);
-    views_->setCurrentWidget(list ? static_cast<QWidget*>(list_) : tree_);
+    if (views_->currentWidget() != unreadable_)
+        views_->setCurrentWidget(list ? static_cast<QWidget*>(list_) : tree_);
+}
+
+QAbstractItemView& FileDialog::currentView() const {
+    if (listMode_->isChecked()) return *list_;
+    return *tree_;
 }
 
 void FileDialog::placeClicked(QListWidgetItem* item) {
@@ -298,17 +389,29 @@ void FileDialog::lookInChosen(int index) {
 }
 
 void FileDialog::activate(const QModelIndex& index) {
-    if (index.isValid()) choose(model_->pathOf(index.row()));
+    const int row = sort_->modelRow(index);
+    if (row < 0) return;
+    // An entry whose kind the listing knows is gone into or chosen at once.
+    const FolderEntry& entry = model_->entry(row);
+    if (entry.kind == EntryKind::Folder) return goTo(cleanPath(model_->pathOf(row)), true);
+    if (entry.stated) return choose(model_->pathOf(row));
+    lookAndChoose(model_->pathOf(row));
 }
 
 void FileDialog::accept() {
     const int row = selectedRow();
-    if (row >= 0) return choose(model_->pathOf(row));
-    const QString typed = name_->text();
+    if (row >= 0) return activate(sort_->listIndex(row));
+    const QString typed = typedName();
     if (typed.isEmpty()) return;
     // A name typed as the list shows it names that entry, whatever its bytes.
-    if (const int shown = rowShownAs(typed); shown >= 0) return choose(model_->pathOf(shown));
-    choose(typedPath());
+    if (const int shown = rowShownAs(typed); shown >= 0) return activate(sort_->listIndex(shown));
+    lookAndChoose(typedPath());
+}
+
+QString FileDialog::typedName() const {
+    QString typed = name_->text();
+    while (typed.endsWith(u'\n') || typed.endsWith(u'\r')) typed.chop(1);
+    return typed;
 }
 
 int FileDialog::rowShownAs(const QString& name) const {
@@ -323,27 +426,43 @@ int FileDialog::rowShownAs(const QString& name) const {
 
 void FileDialog::done(int result) {
     if (result == Accepted && chosen_.empty()) chosen_ = typedPath();
+    lookup_ = PathLookup();
     QDialog::done(result);
 }
 
 std::string FileDialog::typedPath() const {
     const std::string& folder = model_->folder();
-    return pathInFolder(folder.empty() ? "/" : folder, name_->text().toStdString(), home_);
+    return pathInFolder(folder.empty() ? "/" : folder, typedName().toStdString(), home_);
+}
+
+void FileDialog::lookAndChoose(const std::string& path) {
+    lookup_ = PathLookup(path, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const auto answer = lookup_.take();
+                if (!answer || !isVisible()) return;
+                if (answer->kind == PathKind::Folder) {
+                    goTo(answer->nearestFolder, true);
+                    name_->clear();
+                } else {
+                    chosen_ = lookedAt_;
+                    QDialog::accept();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    lookedAt_ = path;
 }
 
 void FileDialog::choose(const std::string& path) {
-    if (isFolder(path)) {
-        goTo(cleanPath(path), true);
-        name_->clear();
-        return;
-    }
     chosen_ = path;
     QDialog::accept();
 }
 
 int FileDialog::selectedRow() const {
     const QModelIndexList rows = list_->selectionModel()->selectedRows();
-    return rows.size() == 1 ? rows.front().row() : -1;
+    return rows.size() == 1 ? sort_->modelRow(rows.front()) : -1;
 }
 
 void FileDialog::selectionChanged() {
@@ -369,6 +488,27 @@ void FileDialog::folderShown() {
     for (const std::string& step : chain)
         lookIn_->addItem(icons.icon(QAbstractFileIconProvider::Folder), shown(step), bytesOf(step));
     lookIn_->setCurrentIndex(lookIn_->count() - 1);
+    listingChanged();
+}
+
+void FileDialog::listingChanged() {
+    // A folder that cannot be read says why where its entries would be.
+    if (model_->error() != 0) {
+        unreadable_->setText(QStringLiteral("Impossible de lire ce dossier : %1.")
+                                 .arg(systemReason(model_->error())));
+        views_->setCurrentWidget(unreadable_);
+    } else if (views_->currentWidget() == unreadable_) {
+        views_->setCurrentWidget(listMode_->isChecked() ? static_cast<QWidget*>(list_) : tree_);
+    }
+    // The entry to start on, selected once it is listed.
+    if (!toSelect_.empty()) {
+        if (const int row = model_->rowOf(toSelect_); row >= 0) {
+            tree_->setCurrentIndex(sort_->listIndex(row, FolderModel::NameColumn));
+            toSelect_.clear();
+        } else if (model_->listed()) {
+            toSelect_.clear();
+        }
+    }
     updateButtons();
 }
 
@@ -376,28 +516,36 @@ void FileDialog::updateButtons() {
     back_->setEnabled(!backward_.empty());
     forward_->setEnabled(!onward_.empty());
     up_->setEnabled(!model_->folder().empty());
-    newFolder_->setEnabled(!model_->folder().empty());
+    newFolder_->setEnabled(!model_->folder().empty() && model_->writable());
     buttons_->button(QDialogButtonBox::Open)
-        ->setEnabled(!name_->text().isEmpty() || selectedRow() >= 0);
+        ->setEnabled(!typedName().isEmpty() || selectedRow() >= 0);
 }
 
 bool FileDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || (watched != list_ && watched != tree_))
-        return QDialog::eventFilter(watched, event);
-    // The list's keys, as in Qt's dialog: Return opens the current entry, Backspace goes to
-    // the folder above, Alt+Left back to the folder before.
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
+    // Return while the completion list shows: the name typed, or the one picked in the list,
+    // opens at once.
+    if (watched == name_->completer()->popup() && isReturn(*key)) {
+        QAbstractItemView& popup = *name_->completer()->popup();
+        const QModelIndex picked = popup.currentIndex();
+        if (picked.isValid() && popup.selectionModel()->isSelected(picked))
+            name_->setText(picked.data().toString());
+        popup.hide();
+        accept();
+        return true;
+    }
+    if (watched != list_ && watched != tree_) return QDialog::eventFilter(watched, event);
+    // The list's keys, as in Qt's dialog: Return opens the current entry, Backspace goes to
+    // the folder above. Return in a name's editor reaches the list too: it only commits.
     const auto* view = static_cast<QAbstractItemView*>(watched);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        activate(view->currentIndex());
+    if (isReturn(*key)) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == view) activate(view->currentIndex());
         return true;
     }
     if (key->key() == Qt::Key_Backspace) {
         goUp();
-        return true;
-    }
-    if (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier) {
-        goBack();
         return true;
     }
     return QDialog::eventFilter(watched, event);

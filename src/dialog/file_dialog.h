@@ -1,10 +1,16 @@
 #pragma once
 
+#include "off_thread.h"
+#include "path_lookup.h"
+#include "places.h"
+
 #include <QDialog>
 #include <string>
 #include <vector>
 
+class QAbstractItemView;
 class QComboBox;
+class QLabel;
 class QDialogButtonBox;
 class QLineEdit;
 class QListView;
@@ -19,6 +25,7 @@ namespace octavue {
 
 class EntryMenu;
 class FolderModel;
+class FolderSort;
 
 // The open dialog's window: it looks and works as Qt's own file dialog in open mode with no
 // filter (the folder at the top, the places at the left, the list in details or as a list,
@@ -26,6 +33,9 @@ class FolderModel;
 // through a listing that leaves out every name that is not UTF-8, and a QString path cannot
 // name such a file: this dialog lists folders itself, and the entry picked names its file byte
 // for byte. A name typed in the box is taken as UTF-8 and need not exist.
+// Nothing in it waits on a disk: folders are listed, paths looked at and changes made on
+// threads of their own, and the dialog answers every key and click meanwhile. Its keys are the
+// desktop's: Alt+Up, Alt+Left, Alt+Right, Ctrl+L, Ctrl+H, F2, Delete and F5.
 class FileDialog : public QDialog {
     Q_OBJECT
 
@@ -45,6 +55,8 @@ class FileDialog : public QDialog {
     const std::string& chosenPath() const { return chosen_; }
 
     FolderModel& model() { return *model_; }
+    // The list as it shows the model: sorted, and without the hidden entries unless asked for.
+    FolderSort& list() { return *sort_; }
 
     // "Ouvrir": opens the entry selected, or the name typed; a folder is gone into instead.
     void accept() override;
@@ -56,6 +68,8 @@ class FileDialog : public QDialog {
 
   private:
     void makeTopRow();
+    void makeKeys();
+    void fillPlaces(const std::vector<Place>& places);
     void makeViews();
     void makeBottomRows();
     void connectParts();
@@ -79,9 +93,16 @@ class FileDialog : public QDialog {
     std::string typedPath() const;
     void selectionChanged();
     void folderShown();
+    void listingChanged();
+    // Looks at `path` off the window thread, then chooses it as choose() does.
+    void lookAndChoose(const std::string& path);
+    // The name box's text without the line ends that a pasted path brings.
+    QString typedName() const;
+    QAbstractItemView& currentView() const;
     void updateButtons();
 
     FolderModel* model_;
+    FolderSort* sort_;
     EntryMenu* menu_;
     QComboBox* lookIn_ = nullptr;
     QToolButton* back_ = nullptr;
@@ -95,11 +116,17 @@ class FileDialog : public QDialog {
     QListView* list_ = nullptr;
     QTreeView* tree_ = nullptr;
     QLineEdit* name_ = nullptr;
+    QLabel* unreadable_ = nullptr; // over the list, when the folder cannot be read
     QComboBox* fileType_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
     std::vector<std::string> backward_, onward_;
     std::string chosen_;
     std::string home_;
+    // The entry to select once its folder lists it (the start's, or a new one).
+    std::string toSelect_;
+    std::string lookedAt_; // the path whose look is on its way
+    PathLookup lookup_;
+    OffThread<std::vector<Place>> placesLookup_;
 };
 
 } // namespace octavue

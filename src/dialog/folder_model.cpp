@@ -2,6 +2,8 @@
 
 #include "file_name.h"
 #include "file_type_name.h"
+#include "folder_edits.h"
+#include "window_thread.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -10,6 +12,7 @@
 #include <QMimeDatabase>
 #include <QPixmap>
 #include <algorithm>
+#include <unordered_set>
 
 namespace octavue {
 namespace {
@@ -45,13 +48,25 @@ QMimeType mimeTypeOf(const FolderEntry& entry, const QString& name) {
     return types.mimeTypeForName(kindTypeName(entry));
 }
 
-// The type's name in French, as fileTypeName gives it.
-QString typeText(const FolderEntry& entry, const QString& name) {
-    return fileTypeName(mimeTypeOf(entry, name));
-}
-
 bool isFolderRow(const FolderEntry& entry) {
     return entry.kind == EntryKind::Folder;
+}
+
+// Names compare as Qt's dialog compares them: ignoring case, numbers by their value.
+const QCollator& nameCollator() {
+    static const QCollator collator = [] {
+        QCollator made;
+        made.setNumericMode(true);
+        made.setCaseSensitivity(Qt::CaseInsensitive);
+        return made;
+    }();
+    return collator;
+}
+
+// A size as the list writes it: "1 octet" in the singular, the locale's form otherwise.
+QString sizeText(std::int64_t size) {
+    if (size == 1) return QStringLiteral("1 octet");
+    return QLocale().formattedDataSize(size);
 }
 
 } // namespace
@@ -66,26 +81,132 @@ FolderModel::FolderModel(QObject* parent) : QAbstractTableModel(parent) {
     fileIcon_ = icons.icon(QAbstractFileIconProvider::File);
 }
 
+FolderModel::Row FolderModel::makeRow(FolderEntry entry) const {
+    QString name = QString::fromStdString(readableName(entry.name));
+    QCollatorSortKey key = nameCollator().sortKey(name);
+    return {std::move(entry), std::move(name), std::move(key)};
+}
+
 void FolderModel::setFolder(const std::string& folder) {
     beginResetModel();
     folder_ = folder;
     rows_.clear();
-    std::vector<FolderEntry> entries =
-        folder.empty() ? std::vector<FolderEntry>{{.name = "/", .kind = EntryKind::Folder}}
-                       : listFolder(folder);
-    for (FolderEntry& entry : entries) {
-        if (entry.name.starts_with('.') && !showHidden_) continue;
-        const QString name = QString::fromStdString(readableName(entry.name));
-        QString type = typeText(entry, name);
-        rows_.push_back({std::move(entry), name, std::move(type)});
+    rowByName_.clear();
+    relisted_.reset();
+    listed_ = ended_ = writable_ = false;
+    error_ = 0;
+    if (folder.empty()) {
+        rows_.push_back(makeRow({.name = "/", .kind = EntryKind::Folder, .stated = true}));
+        rowByName_.emplace("/", 0);
+        listing_ = FolderListing();
+        rights_ = OffThread<bool>();
+        listed_ = ended_ = true;
+    } else {
+        startListing();
+        rights_ = OffThread<bool>([folder] { return mayWriteIn(folder); },
+                                  backOnWindowThread<bool>(*this, [this](bool writable) {
+                                      writable_ = writable;
+                                      emit listingChanged();
+                                  }));
     }
-    sortRows();
     endResetModel();
+    emit listingChanged();
 }
 
-void FolderModel::setShowHidden(bool show) {
-    showHidden_ = show;
-    setFolder(folder_);
+void FolderModel::refresh() {
+    if (folder_.empty()) return;
+    relisted_.emplace();
+    startListing();
+}
+
+void FolderModel::startListing() {
+    // Called on the listing's thread: the news are taken here, on the window thread.
+    listing_ = FolderListing(folder_, [this] {
+        QMetaObject::invokeMethod(this, &FolderModel::takeNews, Qt::QueuedConnection);
+    });
+}
+
+void FolderModel::takeNews() {
+    ListingNews news = listing_.take();
+    if (relisted_) {
+        for (FolderEntry& entry : news.added) relisted_->push_back(std::move(entry));
+        for (auto& [index, entry] : news.stated) relisted_->at(index) = std::move(entry);
+        if (news.ended && news.error == 0)
+            mergeRelisted();
+        else if (news.ended)
+            setFolder(folder_); // gone or unreadable now: say so
+    } else {
+        addNames(news.added);
+        addStatuses(news.stated);
+        listed_ = listed_ || news.listed || news.ended;
+        ended_ = ended_ || news.ended;
+        if (news.ended) error_ = news.error;
+    }
+    if (news.changedOnDisk && !relisted_) refresh();
+    emit listingChanged();
+}
+
+void FolderModel::addNames(std::vector<FolderEntry>& added) {
+    if (added.empty()) return;
+    const int first = int(rows_.size());
+    beginInsertRows({}, first, first + int(added.size()) - 1);
+    for (FolderEntry& entry : added) {
+        rowByName_.emplace(entry.name, rows_.size());
+        rows_.push_back(makeRow(std::move(entry)));
+    }
+    endInsertRows();
+}
+
+void FolderModel::addStatuses(std::vector<std::pair<std::size_t, FolderEntry>>& stated) {
+    if (stated.empty()) return;
+    std::size_t low = rows_.size(), high = 0;
+    for (auto& [index, entry] : stated) {
+        if (index >= rows_.size()) continue;
+        rows_[index].entry = std::move(entry);
+        low = std::min(low, index);
+        high = std::max(high, index);
+    }
+    if (low <= high) emit dataChanged(index(int(low), 0), index(int(high), ColumnCount - 1));
+}
+
+// The folder listed again: the rows of entries gone go, new entries come at the end, and the
+// others keep their place with their new status.
+void FolderModel::mergeRelisted() {
+    std::vector<FolderEntry> now = std::move(*relisted_);
+    relisted_.reset();
+    std::unordered_set<std::string> present;
+    for (const FolderEntry& entry : now) present.insert(entry.name);
+    for (int row = int(rows_.size()) - 1; row >= 0; --row)
+        if (!present.contains(rows_[std::size_t(row)].entry.name))
+            removeGone(rows_[std::size_t(row)].entry.name);
+    std::vector<FolderEntry> added;
+    for (FolderEntry& entry : now) {
+        const auto found = rowByName_.find(entry.name);
+        if (found == rowByName_.end()) {
+            added.push_back(std::move(entry));
+            continue;
+        }
+        rows_[found->second].entry = std::move(entry);
+    }
+    if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    addNames(added);
+}
+
+QModelIndex FolderModel::addMade(const std::string& name, EntryKind kind) {
+    if (const int row = rowOf(name); row >= 0) return index(row, NameColumn);
+    std::vector<FolderEntry> made{{.name = name, .kind = kind}};
+    addNames(made);
+    return index(rowCount() - 1, NameColumn);
+}
+
+void FolderModel::removeGone(std::string_view name) {
+    const int row = rowOf(name);
+    if (row < 0) return;
+    beginRemoveRows({}, row, row);
+    rows_.erase(rows_.begin() + row);
+    rowByName_.clear();
+    for (std::size_t at = 0; at < rows_.size(); ++at) rowByName_.emplace(rows_[at].entry.name, at);
+    endRemoveRows();
 }
 
 Qt::ItemFlags FolderModel::flags(const QModelIndex& index) const {
@@ -97,22 +218,35 @@ Qt::ItemFlags FolderModel::flags(const QModelIndex& index) const {
 
 bool FolderModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid() || index.column() != NameColumn) return false;
-    Row& row = rows_.at(std::size_t(index.row()));
+    const Row& row = rows_.at(std::size_t(index.row()));
     const QString name = value.toString();
     if (name == row.name) return false; // left as it was
-    const std::string bytes = name.toStdString();
-    const std::string path = pathOf(index.row());
-    const std::string renamed = path.substr(0, path.size() - row.entry.name.size()) + bytes;
-    if (name.isEmpty() || name.contains(u'/') || name == u"." || name == u".." ||
-        !renameEntry(path, renamed)) {
-        emit renameRefused(name);
+    if (name.isEmpty() || name.contains(u'/') || name == u"." || name == u"..") {
+        emit renameRefused(name, 0);
         return false;
     }
-    row.entry.name = bytes;
-    row.name = name;
-    row.type = typeText(row.entry, name);
-    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
-    return true;
+    const std::string from = pathOf(index.row()), bytes = name.toStdString();
+    const std::string to = from.substr(0, from.size() - row.entry.name.size()) + bytes;
+    const std::string before = row.entry.name;
+    // The row shows its new name once the disk has taken it.
+    renames_.emplace_back([from, to] { return renameWithoutReplacing(from, to); },
+                          backOnWindowThread<int>(*this, [this, before, bytes, name](int error) {
+                              if (error != 0) return emit renameRefused(name, error);
+                              renameRow(before, bytes);
+                          }));
+    return false;
+}
+
+void FolderModel::renameRow(const std::string& from, const std::string& to) {
+    const int row = rowOf(from);
+    if (row < 0) return;
+    Row& renamed = rows_[std::size_t(row)];
+    rowByName_.erase(from);
+    rowByName_.emplace(to, std::size_t(row));
+    FolderEntry entry = std::move(renamed.entry);
+    entry.name = to;
+    renamed = makeRow(std::move(entry));
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
 std::string FolderModel::pathOf(int row) const {
@@ -121,9 +255,8 @@ std::string FolderModel::pathOf(int row) const {
 }
 
 int FolderModel::rowOf(std::string_view name) const {
-    const auto found = std::ranges::find(
-        rows_, name, [](const Row& row) -> std::string_view { return row.entry.name; });
-    return found == rows_.end() ? -1 : int(found - rows_.begin());
+    const auto found = rowByName_.find(std::string(name));
+    return found == rowByName_.end() ? -1 : int(found->second);
 }
 
 int FolderModel::rowCount(const QModelIndex& parent) const {
@@ -134,16 +267,30 @@ int FolderModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+// A type's name is looked up once for each kind and extension.
+QString FolderModel::typeOf(const Row& row) const {
+    const qsizetype dot = row.name.lastIndexOf(u'.');
+    const QString extension =
+        row.entry.kind == EntryKind::File && dot > 0 ? row.name.mid(dot) : QString();
+    const QString key =
+        QString::number(int(row.entry.kind)) + (row.entry.danglingLink ? u'l' : u'-') + extension;
+    auto found = types_.find(key);
+    if (found == types_.end())
+        found = types_.insert(key, fileTypeName(mimeTypeOf(row.entry, row.name)));
+    return *found;
+}
+
 QVariant FolderModel::text(const Row& row, int column) const {
+    if (column == NameColumn) return row.name;
+    // An entry whose status has not come yet shows its name alone.
+    if (!row.entry.stated) return QString();
     switch (column) {
-    case NameColumn:
-        return row.name;
     case SizeColumn:
         // Only files have a size; the other cells stay empty, as in Qt's dialog.
         if (row.entry.kind != EntryKind::File) return QString();
-        return QLocale().formattedDataSize(row.entry.size);
+        return sizeText(row.entry.size);
     case TypeColumn:
-        return row.type;
+        return typeOf(row);
     default:
         return QLocale().toString(QDateTime::fromSecsSinceEpoch(row.entry.modified),
                                   QLocale::ShortFormat);
@@ -173,56 +320,6 @@ QVariant FolderModel::headerData(int section, Qt::Orientation orientation, int r
     if (role == Qt::DisplayRole) return Headings[section];
     if (role == Qt::DecorationRole && section == NameColumn) return headingIcon_;
     return {};
-}
-
-void FolderModel::sort(int column, Qt::SortOrder order) {
-    sortColumn_ = column;
-    sortOrder_ = order;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<std::string> before;
-    for (const Row& row : rows_) before.push_back(row.entry.name);
-    sortRows();
-    // The selection and the current row follow their entries.
-    const QModelIndexList old = persistentIndexList();
-    QModelIndexList now;
-    for (const QModelIndex& index : old)
-        now << this->index(rowOf(before[std::size_t(index.row())]), index.column());
-    changePersistentIndexList(old, now);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-}
-
-// Folders first, then by the column's value; names compare as Qt's dialog compares them
-// (ignoring case, numbers by their value), and their bytes settle what still ties, so that
-// two names shown alike keep one order.
-void FolderModel::sortRows() {
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const auto byName = [&](const Row& a, const Row& b) {
-        const int order = collator.compare(a.name, b.name);
-        return order != 0 ? order < 0 : a.entry.name < b.entry.name;
-    };
-    const auto before = [&](const Row& a, const Row& b) {
-        if (isFolderRow(a.entry) != isFolderRow(b.entry)) return isFolderRow(a.entry);
-        switch (sortColumn_) {
-        case SizeColumn:
-            if (a.entry.size != b.entry.size) return a.entry.size < b.entry.size;
-            break;
-        case TypeColumn:
-            if (const int order = collator.compare(a.type, b.type)) return order < 0;
-            break;
-        case TimeColumn:
-            if (a.entry.modified != b.entry.modified) return a.entry.modified < b.entry.modified;
-            break;
-        default:
-            break;
-        }
-        return byName(a, b);
-    };
-    if (sortOrder_ == Qt::AscendingOrder)
-        std::ranges::stable_sort(rows_, before);
-    else
-        std::ranges::stable_sort(rows_, [&](const Row& a, const Row& b) { return before(b, a); });
 }
 
 } // namespace octavue

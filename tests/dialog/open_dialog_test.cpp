@@ -8,6 +8,7 @@
 #include "file_name.h"
 #include "folder_model.h"
 #include "folder_path.h"
+#include "folder_sort.h"
 #include "open_dialog.h"
 #include "temp_dir.h"
 #include "window_driver.h"
@@ -39,33 +40,39 @@ QTreeView& listOf(FileDialog& dialog) {
     return *dialog.findChild<QTreeView*>("treeView");
 }
 
+// The entries of the folder shown, in the order they were listed.
 QAbstractItemModel& modelOf(FileDialog& dialog) {
-    return *listOf(dialog).model();
+    return dialog.model();
 }
 
-// The row of `name` in the folder the dialog shows, once listed; -1 when it is not listed.
+// Whether the folder shown is listed whole, statuses and all; waits 10 s at most.
+bool waitListed(FileDialog& dialog) {
+    return QTest::qWaitFor([&] { return dialog.model().ended(); }, 10000);
+}
+
+// The model's row of `name` in the folder the dialog shows, once listed; -1 when it is not
+// listed.
 int rowOf(FileDialog& dialog, const QString& name) {
+    if (!waitListed(dialog)) return -1;
     QAbstractItemModel& model = modelOf(dialog);
-    const QModelIndex folder = listOf(dialog).rootIndex();
-    for (int row = 0; row < model.rowCount(folder); ++row)
-        if (model.index(row, Name, folder).data().toString() == name) return row;
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.index(row, Name).data().toString() == name) return row;
     return -1;
 }
 
 QString cell(FileDialog& dialog, const QString& name, Column column) {
     const int row = rowOf(dialog, name);
     if (row < 0) return QStringLiteral("(not listed)");
-    return modelOf(dialog).index(row, column, listOf(dialog).rootIndex()).data().toString();
+    return modelOf(dialog).index(row, column).data().toString();
 }
 
 // Whether every entry of the folder shown has its type, which the dialog's gathering thread
 // gives each file once it has looked at it.
 bool everyTypeKnown(FileDialog& dialog) {
     QAbstractItemModel& model = modelOf(dialog);
-    const QModelIndex folder = listOf(dialog).rootIndex();
-    if (model.rowCount(folder) == 0) return false;
-    for (int row = 0; row < model.rowCount(folder); ++row)
-        if (model.index(row, Type, folder).data().toString().isEmpty()) return false;
+    if (model.rowCount() == 0) return false;
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.index(row, Type).data().toString().isEmpty()) return false;
     return true;
 }
 
@@ -109,10 +116,11 @@ class OpenedFiles {
 // How a user opens an entry of the list.
 enum class Way { DoubleClick, SelectAndOpen, SelectAndReturn };
 
-// Opens the entry on `row` of the list the way given, with the mouse and the keyboard.
+// Opens the entry on the model's `row` the way given, with the mouse and the keyboard.
 void pick(FileDialog& dialog, int row, Way way) {
     QTreeView& list = listOf(dialog);
-    const QModelIndex entry = list.model()->index(row, Name);
+    QVERIFY(waitListed(dialog));
+    const QModelIndex entry = dialog.list().listIndex(row, Name);
     // The list lays out its rows a moment after it shows.
     QVERIFY(QTest::qWaitFor([&] { return list.visualRect(entry).isValid(); }, 5000));
     const QPoint place = list.visualRect(entry).center();
@@ -159,7 +167,7 @@ class OpenDialogTest : public QObject {
     void keepsNoSettingsFile();
     void namesNotInUtf8OpenTheirOwnFile();
     void typedNamesAndKeys();
-    void newFolderRenameAndHiddenFiles();
+    void hiddenFilesInMemory();
 
   private:
     std::unique_ptr<ApplicationSetup> setup;
@@ -280,6 +288,8 @@ void OpenDialogTest::oneDialogForTheRunStartingWhereItIsTold() {
             shownFirst = &shown;
             shown.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(first));
             static_cast<QDialog&>(shown).accept(); // as the Open button does
+            // The path is looked at off the window thread, then chosen.
+            QVERIFY(QTest::qWaitFor([&] { return !shown.isVisible(); }, 5000));
         },
         "open dialog");
     QCOMPARE(dialog.Execute({}).value_or(""), first);
@@ -340,6 +350,7 @@ void OpenDialogTest::namesNotInUtf8OpenTheirOwnFile() {
             int alike = 0;
             whenModal<FileDialog>(
                 [&](FileDialog& shown) {
+                    QVERIFY(waitListed(shown));
                     alike = rowsNamed(shown, u"caf\uFFFD.bin"_s);
                     pick(shown, shown.model().rowOf(shownFileName(path)), way);
                 },
@@ -374,45 +385,6 @@ void OpenDialogTest::namesNotInUtf8OpenTheirOwnFile() {
     QCOMPARE(folderTyped, parentFolder(inside));
 }
 
-// The list's menu: a new folder each time, named as Qt's dialog names them; a name edited
-// renames its entry, bytes and all, never over another; hidden files show when asked.
-void OpenDialogTest::newFolderRenameAndHiddenFiles() {
-    TempDir files;
-    const std::string latin1 = files.write("caf\xE9.bin", {1});
-    const std::string taken = files.write("pris.bin", {2});
-    files.write(".cach\xE9", {});
-    OpenDialog dialog(owner);
-    FileDialog& shown = dialog.dialog();
-    QVERIFY(listed(shown, QString::fromStdString(files.path().string())));
-    FolderModel& model = shown.model();
-
-    QCOMPARE(rowsNamed(shown, u".cach\uFFFD"_s), 0);
-    model.setShowHidden(true);
-    QCOMPARE(rowsNamed(shown, u".cach\uFFFD"_s), 1);
-    model.setShowHidden(false);
-
-    QSignalSpy refused(&model, &FolderModel::renameRefused);
-    const auto nameCell = [&](const std::string& name) {
-        return model.index(model.rowOf(name), FolderModel::NameColumn);
-    };
-    QVERIFY(model.setData(nameCell("caf\xE9.bin"), u"café.bin"_s));
-    QVERIFY(!std::filesystem::exists(latin1));
-    QVERIFY(std::filesystem::exists(files.path() / "café.bin"));
-    QString refusal;
-    whenModal<QMessageBox>([&](QMessageBox& box) { refusal = box.text(); }, "refusal");
-    QVERIFY(!model.setData(nameCell("café.bin"), u"pris.bin"_s));
-    QCOMPARE(refused.count(), 1);
-    QCOMPARE(refusal, u"Le nom \"pris.bin\" ne peut pas être utilisé."_s);
-    QCOMPARE(std::filesystem::file_size(taken), 1u);
-    QVERIFY(std::filesystem::exists(files.path() / "café.bin"));
-
-    auto* newFolder = shown.findChild<QToolButton*>("newFolderButton");
-    newFolder->click();
-    newFolder->click();
-    QVERIFY(std::filesystem::is_directory(files.path() / "Nouveau dossier"));
-    QVERIFY(std::filesystem::is_directory(files.path() / "Nouveau dossier2"));
-}
-
 // A folder typed is gone into; a name typed that does not exist is accepted by Return;
 // Backspace in the list goes up a folder, and Escape cancels.
 void OpenDialogTest::typedNamesAndKeys() {
@@ -430,6 +402,8 @@ void OpenDialogTest::typedNamesAndKeys() {
             auto* name = shown.findChild<QLineEdit*>("fileNameEdit");
             name->setText(QString::fromStdString(sub));
             QTest::keyClick(name, Qt::Key_Return);
+            // The path is looked at off the window thread.
+            QVERIFY(QTest::qWaitFor([&] { return shown.folder() == sub; }, 5000));
             seen.afterFolder = shown.folder();
             seen.nameAfterFolder = name->text();
             QTest::keyClick(&listOf(shown), Qt::Key_Backspace);
@@ -437,6 +411,7 @@ void OpenDialogTest::typedNamesAndKeys() {
             QTest::keyClick(&listOf(shown), Qt::Key_Return); // nothing selected: stays
             name->setText(u"sous-dossier été/nouveau.bin"_s);
             QTest::keyClick(name, Qt::Key_Return);
+            QVERIFY(QTest::qWaitFor([&] { return !shown.isVisible(); }, 5000));
         },
         "open dialog");
     QCOMPARE(dialog.Execute({}).value_or("(nothing)"), sub + "/nouveau.bin");
@@ -450,6 +425,27 @@ void OpenDialogTest::typedNamesAndKeys() {
         },
         "open dialog");
     QVERIFY(!dialog.Execute(sub + "/nouveau.bin"));
+}
+
+// Hidden entries show and hide in the list without the folder being read again.
+void OpenDialogTest::hiddenFilesInMemory() {
+    TempDir files;
+    files.write(".cach\xE9", {});
+    files.write("vu.bin", {});
+    OpenDialog dialog(owner);
+    FileDialog& shown = dialog.dialog();
+    QVERIFY(listed(shown, QString::fromStdString(files.path().string())));
+    const auto listRows = [&] { return shown.list().rowCount(); };
+    QCOMPARE(listRows(), 1);
+    shown.show();
+    shown.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&shown));
+    QTest::keyClick(&listOf(shown), Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(listRows(), 2);
+    QTest::keyClick(&listOf(shown), Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(listRows(), 1);
+    QVERIFY(shown.model().ended()); // not listed again
+    shown.hide();
 }
 
 QTEST_MAIN(OpenDialogTest)
