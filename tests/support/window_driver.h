@@ -68,6 +68,8 @@ inline void chooseInOpenDialog(const QString& path, QString* startName = nullptr
             dialog.findChild<QAbstractItemView*>("listView")->clearSelection();
             dialog.findChild<QLineEdit*>("fileNameEdit")->setText(path);
             static_cast<QDialog&>(dialog).accept(); // as the Open button does
+            // The path is looked at off the window thread, then chosen.
+            (void)QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000);
         },
         "open dialog");
 }
