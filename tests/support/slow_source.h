@@ -2,9 +2,9 @@
 
 // A slow source for tests: serves a copy of a real file through slow_fuse.py (a small FUSE
 // filesystem beside this header) at a bounded rate, optionally shrinking or hanging after some
-// bytes, or with a folder beside it whose listing hangs. Needs root, /dev/fuse, python3-fusepy and fuse3 (scripts/setup installs them). When
-// any of it is missing the constructor throws with the reason, so the test fails: a test that
-// needs a slow source never passes without one.
+// bytes, or with a folder beside it whose listing hangs. Needs root, /dev/fuse, python3-fusepy and
+// fuse3 (scripts/setup installs them). When any of it is missing the constructor throws with the
+// reason, so the test fails: a test that needs a slow source never passes without one.
 
 #include <cerrno>
 #include <chrono>
