@@ -36,24 +36,29 @@ void fail(SharedListing& shared, int error) {
 }
 
 // Hands out the names of `fd` as they are read; false when stopped or failed (the failure
-// told). `entries` gets every name, for the statuses after.
-bool handOutNames(SharedListing& shared, int fd, std::vector<FolderEntry>& entries) {
+// told). `kept` gets every name, for the statuses after: names alone, not whole entries, as
+// fresh memory is dear (each page a fault) and a large folder's entries fill many pages.
+bool handOutNames(SharedListing& shared, int fd, std::vector<std::string>& kept) {
     FolderNames names(fd);
     BatchPace pace(Clock::now());
-    std::size_t out = 0;
+    std::vector<FolderEntry> batch;
     while (!shared.stop) {
-        const bool more = names.readMore(entries);
-        if (more && !pace.due(entries.size() - out, Clock::now())) continue;
+        const bool more = names.readMore(batch);
+        if (more && !pace.due(batch.size(), Clock::now())) continue;
         const int error = more ? 0 : names.error();
+        for (const FolderEntry& entry : batch) kept.push_back(entry.name);
         shared.news.post([&](ListingNews& news) {
-            news.added.insert(news.added.end(), entries.begin() + std::ptrdiff_t(out),
-                              entries.end());
+            if (news.added.empty())
+                news.added = std::move(batch);
+            else
+                news.added.insert(news.added.end(), std::make_move_iterator(batch.begin()),
+                                  std::make_move_iterator(batch.end()));
             if (more) return;
             news.listed = error == 0;
             news.ended = error != 0;
             news.error = error;
         });
-        out = entries.size();
+        batch = {};
         pace.handedOut(Clock::now());
         if (!more) return error == 0;
     }
@@ -61,7 +66,7 @@ bool handOutNames(SharedListing& shared, int fd, std::vector<FolderEntry>& entri
 }
 
 // Hands out the status of each entry in turn, by its index; false when stopped.
-bool handOutStatuses(SharedListing& shared, int fd, std::vector<FolderEntry>& entries) {
+bool handOutStatuses(SharedListing& shared, int fd, std::vector<std::string>& kept) {
     using Stated = std::vector<std::pair<std::size_t, FolderEntry>>;
     BatchPace pace(Clock::now());
     Stated batch;
@@ -77,10 +82,11 @@ bool handOutStatuses(SharedListing& shared, int fd, std::vector<FolderEntry>& en
         batch = Stated();
         pace.handedOut(Clock::now());
     };
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    for (std::size_t i = 0; i < kept.size(); ++i) {
         if (shared.stop) return false;
-        readStatus(fd, entries[i]);
-        batch.emplace_back(i, std::move(entries[i])); // the entry's last use here
+        FolderEntry entry{.name = std::move(kept[i])}; // the name's last use here
+        readStatus(fd, entry);
+        batch.emplace_back(i, std::move(entry));
         if (pace.due(batch.size(), Clock::now())) handOut(false);
     }
     handOut(true);
@@ -97,15 +103,18 @@ void watchFolder(SharedListing& shared, FolderWatch& watch) {
 }
 
 void listAndWatch(SharedListing& shared, const std::string& folder) {
-    // Watched first, so that a change while the folder is listed is told once it is.
+    // Watched first, so that a change while the folder is listed is told once it is; the
+    // entries' own changes only once the names are out (see watchEntries).
     FolderWatch watch(folder);
     if (shared.stop) return;
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return fail(shared, errno);
-    std::vector<FolderEntry> entries;
-    const bool listed = handOutNames(shared, fd, entries) && handOutStatuses(shared, fd, entries);
+    std::vector<std::string> names;
+    bool listed = handOutNames(shared, fd, names);
+    if (listed) watch.watchEntries(folder);
+    listed = listed && !shared.stop && handOutStatuses(shared, fd, names);
     close(fd);
-    entries = {};
+    names = {};
     if (listed) watchFolder(shared, watch);
 }
 

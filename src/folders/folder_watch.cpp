@@ -14,14 +14,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint32_t Watched = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
-                                  IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr std::uint32_t Names = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr std::uint32_t Entries = IN_ATTRIB | IN_CLOSE_WRITE;
 // After these the watch tells nothing more: the folder is gone from where it was watched.
 constexpr std::uint32_t Ending = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
 
 int openWatch(const std::string& folder) {
     const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd >= 0 && inotify_add_watch(fd, folder.c_str(), Watched) < 0) {
+    if (fd >= 0 && inotify_add_watch(fd, folder.c_str(), Names) < 0) {
         close(fd);
         return -1;
     }
@@ -40,6 +41,10 @@ FolderWatch::FolderWatch(const std::string& folder) : fd_(openWatch(folder)) {}
 
 FolderWatch::~FolderWatch() {
     if (fd_ >= 0) close(fd_);
+}
+
+void FolderWatch::watchEntries(const std::string& folder) {
+    if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), Names | Entries | IN_MASK_ADD);
 }
 
 FolderWatch::Outcome FolderWatch::next(int wake) {

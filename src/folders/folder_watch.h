@@ -13,12 +13,18 @@ class FolderWatch {
     static constexpr std::chrono::milliseconds Quiet{150};
     static constexpr std::chrono::milliseconds AtMost{500};
 
-    // Starts watching `folder` (its bytes as they are). It waits as long as the folder's file
-    // system takes to answer: a dead mount may keep it waiting for good.
+    // Starts watching `folder` (its bytes as they are) for names made, removed or renamed in
+    // it, and for its own end. It waits as long as the folder's file system takes to answer: a
+    // dead mount may keep it waiting for good.
     explicit FolderWatch(const std::string& folder);
     ~FolderWatch();
     FolderWatch(const FolderWatch&) = delete;
     FolderWatch& operator=(const FolderWatch&) = delete;
+
+    // Watches the entries' own changes too (written, attributes). Apart, since the kernel then
+    // marks each entry it has in its caches: 13 ms for 200,000 names, not to be spent before
+    // the first names are shown.
+    void watchEntries(const std::string& folder);
 
     // Whether the folder is watched (inotify can fail: no more watches to give, a file system
     // without it).

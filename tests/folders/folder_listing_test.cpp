@@ -47,6 +47,7 @@ TEST(FolderListing, ListsEveryNameAsItsBytes) {
         EXPECT_EQ(entry->kind, e.kind) << e.name;
         EXPECT_EQ(entry->size, e.size) << e.name;
         EXPECT_EQ(entry->danglingLink, e.dangling) << e.name;
+        EXPECT_TRUE(entry->stated) << e.name;
     }
     EXPECT_TRUE(isFolder((folder.path() / "d\xE9j\xE0").string()));
     EXPECT_FALSE(isFolder((folder.path() / "caf\xE9.bin").string()));

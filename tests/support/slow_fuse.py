@@ -2,8 +2,8 @@
 """A slow source for tests: a tiny FUSE filesystem that serves one real file at a bounded rate.
 
     /usr/bin/python3 tests/support/slow_fuse.py SOURCE MOUNTPOINT [--rate MIB_PER_S]
-                     [--shrink-after BYTES | --stall-after BYTES [--stall-log FILE]]
-                     [--exit-with-parent]
+                     [--shrink-after BYTES | --stall-after BYTES] [--stall-listing]
+                     [--stall-log FILE] [--exit-with-parent]
 
 MOUNTPOINT (an existing empty folder) then holds one read-only file with SOURCE's name and
 bytes. Every read is served at RATE MiB/s (default 4) for all readers together, and every read
@@ -13,8 +13,12 @@ reaches this server: no page cache keeps the bytes (direct_io).
                     then delivers nothing, as when another program shortens a file.
   --stall-after N   once N bytes have been served, every read waits until the server stops,
                     like a source that hangs.
-  --stall-log FILE  each read that waits so adds a line to FILE: the id of the thread that
-                    asked for it (which waits in its read for good).
+  --stall-listing   MOUNTPOINT also holds a folder "hanging" whose listing never answers:
+                    opening or reading it, and the status of anything in it, wait until the
+                    server stops, like a network mount that no longer answers. The file is
+                    served as ever.
+  --stall-log FILE  each call that waits so adds a line to FILE: the id of the thread that
+                    asked for it (which waits in its call for good).
   --exit-with-parent  the server ends (and unmounts) when the process that started it ends,
                     so that a test that crashes leaves no mount behind.
 
@@ -48,8 +52,11 @@ except ImportError:
 class SlowFile(fusepy.Operations):
     use_ns = True
 
-    def __init__(self, source, rate, shrink_after, stall_after, stall_log):
+    HANGING = "/hanging"
+
+    def __init__(self, source, rate, shrink_after, stall_after, stall_listing, stall_log):
         self.name = "/" + os.path.basename(source)
+        self.stall_listing = stall_listing
         self.fd = os.open(source, os.O_RDONLY)
         self.size = os.fstat(self.fd).st_size
         self.rate = rate
@@ -60,11 +67,26 @@ class SlowFile(fusepy.Operations):
         self.next_free = time.monotonic()
         self.guard = threading.Lock()
 
+    def stall(self):
+        """Waits until the process ends, the asking thread's id logged first."""
+        if self.stall_log is not None:
+            with self.guard, open(self.stall_log, "a") as log:
+                log.write("%d\n" % fusepy.fuse_get_context()[2])
+        threading.Event().wait()
+
+    def in_hanging(self, path):
+        return self.stall_listing and (path == self.HANGING or
+                                       path.startswith(self.HANGING + "/"))
+
     def getattr(self, path, fh=None):
+        if self.in_hanging(path) and path != self.HANGING:
+            self.stall()
         now = time.time_ns()
         times = dict(st_atime=now, st_mtime=now, st_ctime=now, st_uid=os.getuid(),
                      st_gid=os.getgid())
         if path == "/":
+            return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, **times)
+        if self.in_hanging(path):
             return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, **times)
         if path == self.name:
             with self.guard:
@@ -72,8 +94,16 @@ class SlowFile(fusepy.Operations):
             return dict(st_mode=stat.S_IFREG | 0o444, st_nlink=1, st_size=size, **times)
         raise fusepy.FuseOSError(errno.ENOENT)
 
+    def opendir(self, path):
+        if self.in_hanging(path):
+            self.stall()
+        return 0
+
     def readdir(self, path, fh):
-        return [".", "..", self.name[1:]]
+        if self.in_hanging(path):
+            self.stall()
+        names = [".", "..", self.name[1:]]
+        return names + [self.HANGING[1:]] if self.stall_listing else names
 
     def open(self, path, flags):
         if path != self.name:
@@ -94,10 +124,7 @@ class SlowFile(fusepy.Operations):
             self.next_free = start + size / self.rate
             wait = self.next_free - time.monotonic()
         if stalled:
-            if self.stall_log is not None:
-                with self.guard, open(self.stall_log, "a") as log:
-                    log.write("%d\n" % fusepy.fuse_get_context()[2])
-            threading.Event().wait()  # until the process ends
+            self.stall()
         if wait > 0:
             time.sleep(wait)
         return os.pread(self.fd, size, offset)
@@ -135,6 +162,7 @@ def main():
     parser.add_argument("--rate", type=float, default=4.0, help="MiB/s, all readers together")
     parser.add_argument("--shrink-after", type=int, default=None)
     parser.add_argument("--stall-after", type=int, default=None)
+    parser.add_argument("--stall-listing", action="store_true")
     parser.add_argument("--stall-log", default=None)
     parser.add_argument("--exit-with-parent", action="store_true",
                         help="end when the process that started this one ends")
@@ -145,7 +173,7 @@ def main():
     if not os.path.exists("/dev/fuse"):
         sys.exit("slow_fuse: /dev/fuse is missing")
     operations = SlowFile(args.source, args.rate * 1024 * 1024, args.shrink_after,
-                          args.stall_after, args.stall_log)
+                          args.stall_after, args.stall_listing, args.stall_log)
     fusepy.FUSE(operations, args.mountpoint, foreground=True, ro=True, direct_io=True,
                 fsname="octavue-slow")
 

@@ -2,9 +2,9 @@
 
 // A slow source for tests: serves a copy of a real file through slow_fuse.py (a small FUSE
 // filesystem beside this header) at a bounded rate, optionally shrinking or hanging after some
-// bytes. Needs root, /dev/fuse, python3-fusepy and fuse3 (scripts/setup installs them). When
-// any of it is missing the constructor throws with the reason, so the test fails: a test that
-// needs a slow source never passes without one.
+// bytes, or with a folder beside it whose listing hangs. Needs root, /dev/fuse, python3-fusepy and
+// fuse3 (scripts/setup installs them). When any of it is missing the constructor throws with the
+// reason, so the test fails: a test that needs a slow source never passes without one.
 
 #include <cerrno>
 #include <chrono>
@@ -29,8 +29,10 @@ namespace octavue::testing {
 class SlowSource {
   public:
     // What the source does once `after` bytes have been served: keep serving, cut the file to
-    // `after` bytes, or leave every read hanging until the source is stopped.
-    enum Then { KeepsServing, ShrinksAfter, HangsAfter };
+    // `after` bytes, or leave every read hanging until the source is stopped. With
+    // ListingHangs the file keeps serving, and hangingFolder() is a folder whose listing, and
+    // the status of anything in it, hang until the source is stopped.
+    enum Then { KeepsServing, ShrinksAfter, HangsAfter, ListingHangs };
 
     // Serves `source` as path() at `mibPerSecond`, all readers together; returns once the file
     // can be opened there.
@@ -58,8 +60,11 @@ class SlowSource {
     // The slow file.
     std::string path() const { return path_.string(); }
 
-    // With HangsAfter, the threads (their ids) whose reads the source holds: each of them
-    // waits in its read until the source stops.
+    // With ListingHangs, the folder whose listing hangs.
+    std::string hangingFolder() const { return (folder_ / "mount" / "hanging").string(); }
+
+    // With HangsAfter or ListingHangs, the threads (their ids) whose calls the source holds:
+    // each of them waits in its call until the source stops.
     std::vector<pid_t> heldReaders() const {
         std::vector<pid_t> threads;
         std::ifstream in(folder_ / "held");
@@ -123,10 +128,11 @@ class SlowSource {
         std::vector<std::string> args = {Python,          script.string(),
                                          source.string(), (folder_ / "mount").string(),
                                          "--rate",        std::to_string(mibPerSecond)};
-        if (then != KeepsServing)
+        if (then == ShrinksAfter || then == HangsAfter)
             args.insert(args.end(), {then == ShrinksAfter ? "--shrink-after" : "--stall-after",
                                      std::to_string(after)});
-        if (then == HangsAfter)
+        if (then == ListingHangs) args.push_back("--stall-listing");
+        if (then == HangsAfter || then == ListingHangs)
             args.insert(args.end(), {"--stall-log", (folder_ / "held").string()});
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());

@@ -1,0 +1,107 @@
+// One look at a path off the caller's thread: what is there, the nearest folder, and letting
+// go of a look that never ends.
+#include "notices.h"
+#include "path_lookup.h"
+#include "slow_source.h"
+#include "temp_dir.h"
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace octavue {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Notices;
+using testing::SlowSource;
+using testing::TempDir;
+
+// Waits for the lookup's notice, then takes its answer.
+std::optional<PathAnswer> answerOf(PathLookup& lookup, const Notices& notices) {
+    if (!notices.waitPast(0)) return std::nullopt;
+    return lookup.take();
+}
+
+struct Row {
+    const char* path; // under the test's folder
+    PathKind kind;
+    int error;
+    const char* nearest; // under the test's folder
+};
+
+TEST(PathLookup, WhatIsThereAndTheNearestFolder) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "d\xE9j\xE0");
+    dir.write("file.bin", {1});
+    std::filesystem::create_directory_symlink("d\xE9j\xE0", dir.path() / "to folder");
+    std::filesystem::create_symlink("gone", dir.path() / "dangling");
+    const Row rows[] = {
+        {"/d\xE9j\xE0", PathKind::Folder, 0, "/d\xE9j\xE0"},
+        {"/file.bin", PathKind::Other, 0, ""},
+        {"/to folder", PathKind::Folder, 0, "/to folder"},
+        {"/missing", PathKind::Missing, ENOENT, ""},
+        {"/d\xE9j\xE0/missing/deeper/still", PathKind::Missing, ENOENT, "/d\xE9j\xE0"},
+        {"/file.bin/inside", PathKind::Missing, ENOTDIR, ""},
+        {"/dangling", PathKind::Missing, ENOENT, ""},
+    };
+    const std::string root = dir.path().string();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        Notices notices;
+        PathLookup lookup(root + row.path, notices.listener());
+        const std::optional<PathAnswer> answer = answerOf(lookup, notices);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->kind, row.kind);
+        EXPECT_EQ(answer->error, row.error);
+        EXPECT_EQ(answer->nearestFolder, root + row.nearest);
+        EXPECT_FALSE(lookup.take()) << "an answer is given once";
+        EXPECT_EQ(notices.count(), 1);
+    }
+}
+
+TEST(PathLookup, NearestFolderOfAPathUnderNothingIsTheRoot) {
+    Notices notices;
+    PathLookup lookup("/nonexistent-octavue/a/b", notices.listener());
+    const std::optional<PathAnswer> answer = answerOf(lookup, notices);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->kind, PathKind::Missing);
+    EXPECT_EQ(answer->nearestFolder, "/");
+}
+
+bool eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+bool isThreadHere(pid_t id) {
+    return std::filesystem::exists("/proc/self/task/" + std::to_string(id));
+}
+
+// Dropping a look held by a mount that never answers is at once; it answers nobody after.
+TEST(PathLookupHanging, DroppedAtOnceAndSilentAfter) {
+    TempDir dir;
+    SlowSource source(dir.write("served.bin", {1}), 4, SlowSource::ListingHangs);
+    Notices notices;
+    std::vector<pid_t> held;
+    {
+        PathLookup lookup(source.hangingFolder() + "/a/b", notices.listener());
+        ASSERT_TRUE(eventually([&] {
+            held = source.heldReaders();
+            return !held.empty() && isThreadHere(held.front());
+        }));
+    } // dropped here, on this thread: a wait would hang the test
+    source.stop();
+    EXPECT_TRUE(eventually([&] { return !isThreadHere(held.front()); }));
+    EXPECT_EQ(notices.count(), 0);
+}
+
+} // namespace
+} // namespace octavue
