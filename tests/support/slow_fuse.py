@@ -68,11 +68,16 @@ class SlowFile(fusepy.Operations):
         self.guard = threading.Lock()
 
     def stall(self):
-        """Waits until the process ends, the asking thread's id logged first."""
+        """Waits until the process ends, the asking thread's id logged first, or until the
+        kernel interrupts the call: it does so for a caller that is being killed, and a server
+        that never gives way then keeps the dying caller alive with it. Network file systems
+        give way so, and so does this one."""
         if self.stall_log is not None:
             with self.guard, open(self.stall_log, "a") as log:
                 log.write("%d\n" % fusepy.fuse_get_context()[2])
-        threading.Event().wait()
+        while not fusepy._libfuse.fuse_interrupted():
+            time.sleep(0.01)
+        raise fusepy.FuseOSError(errno.EINTR)
 
     def in_hanging(self, path):
         return self.stall_listing and (path == self.HANGING or
@@ -175,7 +180,7 @@ def main():
     operations = SlowFile(args.source, args.rate * 1024 * 1024, args.shrink_after,
                           args.stall_after, args.stall_listing, args.stall_log)
     fusepy.FUSE(operations, args.mountpoint, foreground=True, ro=True, direct_io=True,
-                fsname="octavue-slow")
+                fsname="octavue-slow", intr=True)
 
 
 if __name__ == "__main__":
