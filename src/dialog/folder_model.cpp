@@ -162,6 +162,7 @@ void FolderModel::addStatuses(std::vector<std::pair<std::size_t, FolderEntry>>& 
     std::size_t low = rows_.size(), high = 0;
     for (auto& [index, entry] : stated) {
         if (index >= rows_.size()) continue;
+        kindChanges_ += isFolderRow(rows_[index].entry) != isFolderRow(entry);
         rows_[index].entry = std::move(entry);
         low = std::min(low, index);
         high = std::max(high, index);

@@ -46,6 +46,9 @@ class FolderModel : public QAbstractTableModel {
     bool ended() const { return ended_; }
     // The errno of a folder that could not be read; 0 when it could.
     int error() const { return error_; }
+    // How many times a status has made a row a folder, or a folder something else: the rows'
+    // order may have moved.
+    int kindChanges() const { return kindChanges_; }
     // Whether the user may make entries in the folder shown, once known (false till then).
     bool writable() const { return writable_; }
 
@@ -107,6 +110,7 @@ class FolderModel : public QAbstractTableModel {
     std::optional<std::vector<FolderEntry>> relisted_;
     bool listed_ = false, ended_ = false, writable_ = false;
     int error_ = 0;
+    int kindChanges_ = 0;
     OffThread<bool> rights_;
     std::list<OffThread<int>> renames_;
     QIcon headingIcon_, folderIcon_, fileIcon_;

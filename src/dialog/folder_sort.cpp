@@ -70,22 +70,32 @@ bool FolderSort::lessThan(const QModelIndex& left, const QModelIndex& right) con
     return first.name < second.name;
 }
 
+// A sort of many rows takes a while: while names come, the list is sorted again only once it
+// has doubled, so that all the sorts together cost about two of the whole; then once when every
+// name is in, and once more at the end only if the statuses can have moved a row (a link found
+// to be a folder, or a column other than the name).
 void FolderSort::listingChanged() {
     const int rows = model_.rowCount();
-    const bool unsorted = rows != sortedRows_;
-    if (model_.ended() || (unsorted && !sortPending_)) {
-        const qint64 wait =
-            std::max<qint64>(0, lastSort_ + SortEveryMs - QDateTime::currentMSecsSinceEpoch());
-        if (model_.ended() || wait == 0) return sortNow();
-        sortPending_ = true;
-        QTimer::singleShot(int(wait), this, &FolderSort::sortNow);
-    }
+    const bool moved =
+        model_.kindChanges() != sortedKinds_ || sortColumn() != FolderModel::NameColumn;
+    if (model_.ended() && (rows != sortedRows_ || moved)) return sortNow();
+    if (model_.listed() && !model_.ended() && rows != sortedRows_) return sortNow();
+    if (sortPending_ || rows < 2 * sortedRows_ || rows == sortedRows_) return;
+    const qint64 wait =
+        std::max<qint64>(0, lastSort_ + SortEveryMs - QDateTime::currentMSecsSinceEpoch());
+    if (wait == 0) return sortNow();
+    sortPending_ = true;
+    // Unless a sort comes first, which drops this one.
+    QTimer::singleShot(int(wait), this, [this] {
+        if (sortPending_) sortNow();
+    });
 }
 
 void FolderSort::sortNow() {
     sortPending_ = false;
     lastSort_ = QDateTime::currentMSecsSinceEpoch();
     sortedRows_ = model_.rowCount();
+    sortedKinds_ = model_.kindChanges();
     invalidate();
 }
 

@@ -10,8 +10,9 @@ class FolderModel;
 // folders first, then by the column chosen, names compared by the collation keys each row made
 // once. Entries whose name starts with "." are left out unless asked for, as in Qt's dialog;
 // the switch filters the rows in memory, without reading the folder again.
-// A folder listed in batches is sorted as its rows come, at most every quarter of a second
-// while they keep coming, and once more when its statuses are in.
+// A folder listed in batches is sorted as its rows come, each time they have doubled and at
+// most every quarter of a second, once they are all in, and once more when the statuses have
+// moved a row.
 class FolderSort : public QSortFilterProxyModel {
     Q_OBJECT
 
@@ -38,6 +39,7 @@ class FolderSort : public QSortFilterProxyModel {
     bool sortPending_ = false;
     qint64 lastSort_ = 0;
     int sortedRows_ = 0;
+    int sortedKinds_ = 0;
 };
 
 } // namespace octavue
