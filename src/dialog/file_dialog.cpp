@@ -25,12 +25,14 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -274,6 +276,19 @@ void FileDialog::fillPlaces(const std::vector<Place>& places) {
         item->setData(FolderRole, bytesOf(place.path));
         item->setToolTip(place.path.empty() ? label : shown(place.path));
     }
+    // The places come once the dialog shows: their pane widens to their names, the dialog
+    // growing as far as its screen lets it, and the list giving the rest.
+    auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
+    QList<int> sizes = splitter->sizes();
+    const int need = places_->sizeHintForColumn(0) + 2 * places_->frameWidth();
+    if (sizes.size() != 2 || sizes[0] <= 0 || sizes[0] >= need) return;
+    const int wider = need - sizes[0];
+    const int room = screen()->availableGeometry().right() + 1 - frameGeometry().right() - 1;
+    const int grown = std::clamp(room, 0, wider);
+    resize(width() + grown, height());
+    sizes[0] = need;
+    sizes[1] -= wider - grown;
+    splitter->setSizes(sizes);
 }
 
 void FileDialog::connectParts() {
@@ -294,6 +309,14 @@ void FileDialog::connectParts() {
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &FileDialog::selectionChanged);
     connect(model_, &FolderModel::listingChanged, this, &FileDialog::listingChanged);
+    // An entry gone (to the trash, or from the disk) leaves the name box if it was there.
+    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                for (int row = first; row <= last; ++row)
+                    if (model_->index(row, FolderModel::NameColumn).data().toString() ==
+                        typedName())
+                        name_->clear();
+            });
     // A name typed takes the place of the entry selected.
     connect(name_, &QLineEdit::textEdited, this, [this] { list_->clearSelection(); });
     connect(name_, &QLineEdit::textChanged, this, &FileDialog::updateButtons);

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -168,6 +169,8 @@ class OpenDialogTest : public QObject {
     void namesNotInUtf8OpenTheirOwnFile();
     void typedNamesAndKeys();
     void hiddenFilesInMemory();
+    void anUnreadableFolderSaysWhy_data();
+    void anUnreadableFolderSaysWhy();
 
   private:
     std::unique_ptr<ApplicationSetup> setup;
@@ -446,6 +449,33 @@ void OpenDialogTest::hiddenFilesInMemory() {
     QCOMPARE(listRows(), 1);
     QVERIFY(shown.model().ended()); // not listed again
     shown.hide();
+}
+
+void OpenDialogTest::anUnreadableFolderSaysWhy_data() {
+    QTest::addColumn<QString>("folder"); // under a folder of the test's, which holds a file "f"
+    QTest::addColumn<QString>("said");
+    QTest::newRow("gone") << "parti"
+                          << u"Impossible de lire ce dossier : il n'existe pas ou plus."_s;
+    QTest::newRow("a file") << "f" << u"Impossible de lire ce dossier : ce n'est pas un dossier."_s;
+}
+
+// Where its entries would be, the list says why the folder cannot be read, and it lists again
+// as soon as the folder can be.
+void OpenDialogTest::anUnreadableFolderSaysWhy() {
+    QFETCH(QString, folder);
+    QFETCH(QString, said);
+    TempDir files;
+    files.write("f", {1});
+    OpenDialog dialog(owner);
+    FileDialog& shown = dialog.dialog();
+    shown.setFolder((files.path() / folder.toStdString()).string());
+    auto* why = shown.findChild<QLabel*>("unreadableLabel");
+    QVERIFY(QTest::qWaitFor([&] { return why->isVisibleTo(&shown); }, 5000));
+    QCOMPARE(why->text(), said);
+    shown.setFolder(files.path().string());
+    QVERIFY(waitListed(shown));
+    QVERIFY(!why->isVisibleTo(&shown));
+    QVERIFY(listOf(shown).isVisibleTo(&shown));
 }
 
 QTEST_MAIN(OpenDialogTest)
