@@ -82,8 +82,9 @@ void EntryMenu::trashCurrent(QAbstractItemView& view) {
         return;
     trashing_ = OffThread<TrashOutcome>(
         [path] { return moveToTrash(path, userTrashPlaces(), std::time(nullptr)); },
-        backOnWindowThread<TrashOutcome>(
-            *this, [this, name, shown](TrashOutcome outcome) { trashed(name, shown, outcome); }));
+        noticeOnWindowThread(*this, [this, name, shown] {
+            if (const auto outcome = trashing_.take()) trashed(name, shown, *outcome);
+        }));
 }
 
 void EntryMenu::trashed(const std::string& name, const QString& shown,
@@ -104,7 +105,10 @@ void EntryMenu::makeFolder(QAbstractItemView& view) {
     if (folder.empty()) return;
     making_ = OffThread<NewFolder>(
         [folder] { return makeNewFolder(folder, "Nouveau dossier"); },
-        backOnWindowThread<NewFolder>(*this, [this, folder, &view](NewFolder made) {
+        noticeOnWindowThread(*this, [this, folder, &view] {
+            const auto answer = making_.take();
+            if (!answer) return;
+            const NewFolder& made = *answer;
             if (made.error != 0)
                 return say(dialog_.windowTitle(),
                            QStringLiteral("Impossible de créer un nouveau dossier : %1.")

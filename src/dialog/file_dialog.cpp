@@ -120,10 +120,11 @@ FileDialog::FileDialog(QWidget* parent)
     // The places are looked at off the window thread: a bookmark may lie on a mount that no
     // longer answers. The computer is there at once.
     fillPlaces({{Place::Kind::Computer, "Ordinateur", ""}});
-    placesLookup_ = OffThread<std::vector<Place>>(
-        [] { return userPlaces(userPlaceSources()); },
-        backOnWindowThread<std::vector<Place>>(
-            *this, [this](std::vector<Place> places) { fillPlaces(places); }));
+    placesLookup_ = OffThread<std::vector<Place>>([] { return userPlaces(userPlaceSources()); },
+                                                  noticeOnWindowThread(*this, [this] {
+                                                      if (const auto places = placesLookup_.take())
+                                                          fillPlaces(*places);
+                                                  }));
 }
 
 FileDialog::~FileDialog() = default;

@@ -104,9 +104,11 @@ void FolderModel::setFolder(const std::string& folder) {
     } else {
         startListing();
         rights_ = OffThread<bool>([folder] { return mayWriteIn(folder); },
-                                  backOnWindowThread<bool>(*this, [this](bool writable) {
-                                      writable_ = writable;
-                                      emit listingChanged();
+                                  noticeOnWindowThread(*this, [this] {
+                                      if (const auto writable = rights_.take()) {
+                                          writable_ = *writable;
+                                          emit listingChanged();
+                                      }
                                   }));
     }
     endResetModel();
@@ -230,11 +232,15 @@ bool FolderModel::setData(const QModelIndex& index, const QVariant& value, int r
     const std::string to = from.substr(0, from.size() - row.entry.name.size()) + bytes;
     const std::string before = row.entry.name;
     // The row shows its new name once the disk has taken it.
-    renames_.emplace_back([from, to] { return renameWithoutReplacing(from, to); },
-                          backOnWindowThread<int>(*this, [this, before, bytes, name](int error) {
-                              if (error != 0) return emit renameRefused(name, error);
-                              renameRow(before, bytes);
-                          }));
+    const auto rename = renames_.emplace(renames_.end());
+    *rename = OffThread<int>([from, to] { return renameWithoutReplacing(from, to); },
+                             noticeOnWindowThread(*this, [this, rename, before, bytes, name] {
+                                 const auto error = rename->take();
+                                 if (!error) return;
+                                 renames_.erase(rename);
+                                 if (*error != 0) return emit renameRefused(name, *error);
+                                 renameRow(before, bytes);
+                             }));
     return false;
 }
 

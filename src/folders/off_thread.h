@@ -1,8 +1,10 @@
 #pragma once
 
+#include "news_box.h"
+
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -10,51 +12,49 @@
 namespace octavue {
 
 // One call that may wait on a disk (a rename, a new folder, a move to the trash, the places'
-// look-up) made on a thread of its own, so that a disk that stops answering never holds the
-// window up. The thread is detached and shares only the hand-over with this object: letting go
-// of it leaves a call stuck in the kernel to end alone, and its answer is then dropped.
+// look-up, a folder's rights) made on a thread of its own, so that a disk that stops answering
+// never holds the window up. Its answer comes back as a listing's news do: a notice on the
+// call's thread, then the owner takes it. The thread is detached and shares only the answer's
+// box with this object: letting go of it leaves a call stuck in the kernel to end alone, and no
+// notice comes after that.
 template <typename Answer> class OffThread {
   public:
     OffThread() = default; // calls nothing
-    // Runs `call`, then hands its answer to `done` on the call's thread, unless this object has
-    // been let go of by then: `done` should only pass the answer on.
-    OffThread(std::function<Answer()> call, std::function<void(Answer)> done)
-        : handOver_(std::make_shared<HandOver>()) {
-        handOver_->done = std::move(done);
-        auto run = [handOver = handOver_, call = std::move(call)] {
+    // Runs `call`, then calls `answered` on the call's thread: it should only pass the notice
+    // on. When no thread can be had, the call is made here.
+    OffThread(std::function<Answer()> call, std::function<void()> answered)
+        : box_(std::make_shared<Box>(std::move(answered))) {
+        auto run = [box = box_, call = std::move(call)] {
             Answer answer = call();
-            const std::lock_guard lock(handOver->mutex);
-            if (handOver->done) handOver->done(std::move(answer));
+            box->post([&](std::optional<Answer>& slot) { slot = std::move(answer); });
         };
         try {
             std::thread(run).detach();
         } catch (const std::system_error&) {
-            run(); // no thread to be had: here, then
+            run();
         }
     }
     OffThread(OffThread&&) noexcept = default;
     OffThread& operator=(OffThread&& other) noexcept {
         if (this != &other) {
             letGo();
-            handOver_ = std::move(other.handOver_);
+            box_ = std::move(other.box_);
         }
         return *this;
     }
     ~OffThread() { letGo(); }
 
+    // The answer once it has come, the first time it is asked for.
+    std::optional<Answer> take() { return box_ ? box_->take() : std::nullopt; }
+
   private:
-    struct HandOver {
-        std::mutex mutex;
-        std::function<void(Answer)> done; // emptied when the owner lets go
-    };
+    using Box = NewsBox<std::optional<Answer>>;
 
     void letGo() {
-        if (!handOver_) return;
-        const std::lock_guard lock(handOver_->mutex);
-        handOver_->done = nullptr;
+        if (box_) box_->close();
     }
 
-    std::shared_ptr<HandOver> handOver_;
+    std::shared_ptr<Box> box_;
 };
 
 } // namespace octavue
