@@ -35,7 +35,8 @@ void EntryMenu::attach(QAbstractItemView& view) {
 }
 
 void EntryMenu::popUp(QAbstractItemView& view, const QPoint& at) {
-    const QModelIndex entry = view.indexAt(at);
+    // Persistent: the list may be sorted again while the menu is up.
+    const QPersistentModelIndex entry(view.indexAt(at));
     const bool inFolder = !model_.folder().empty();
     rename_->setEnabled(entry.isValid() && inFolder);
     delete_->setEnabled(entry.isValid() && inFolder);
@@ -49,6 +50,7 @@ void EntryMenu::popUp(QAbstractItemView& view, const QPoint& at) {
     menu.addSeparator();
     menu.addAction(newFolder_);
     const QAction* chosen = menu.exec(view.viewport()->mapToGlobal(at));
+    if ((chosen == rename_ || chosen == delete_) && !entry.isValid()) return; // gone meanwhile
     if (chosen == rename_) {
         view.setCurrentIndex(entry);
         renameCurrent(view);
@@ -80,10 +82,16 @@ void EntryMenu::trashCurrent(QAbstractItemView& view) {
             QStringLiteral("Êtes-vous sûr de vouloir supprimer \"%1\" ?").arg(shown),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
-    trashing_ = OffThread<TrashOutcome>(
+    // One call a move; each answer is said, the folder shown changes only for its own.
+    const auto move = trashing_.emplace(trashing_.end());
+    *move = OffThread<TrashOutcome>(
         [path] { return moveToTrash(path, userTrashPlaces(), std::time(nullptr)); },
-        noticeOnWindowThread(*this, [this, name, shown] {
-            if (const auto outcome = trashing_.take()) trashed(name, shown, *outcome);
+        noticeOnWindowThread(*this, [this, move, folder = model_.folder(), name, shown] {
+            const auto outcome = move->take();
+            if (!outcome) return;
+            trashing_.erase(move);
+            if (outcome->moved && folder != model_.folder()) return;
+            trashed(name, shown, *outcome);
         }));
 }
 
@@ -103,11 +111,13 @@ void EntryMenu::trashed(const std::string& name, const QString& shown,
 void EntryMenu::makeFolder(QAbstractItemView& view) {
     const std::string folder = model_.folder();
     if (folder.empty()) return;
-    making_ = OffThread<NewFolder>(
+    const auto make = making_.emplace(making_.end());
+    *make = OffThread<NewFolder>(
         [folder] { return makeNewFolder(folder, "Nouveau dossier"); },
-        noticeOnWindowThread(*this, [this, folder, &view] {
-            const auto answer = making_.take();
+        noticeOnWindowThread(*this, [this, make, folder, &view] {
+            const auto answer = make->take();
             if (!answer) return;
+            making_.erase(make);
             const NewFolder& made = *answer;
             if (made.error != 0)
                 return say(dialog_.windowTitle(),

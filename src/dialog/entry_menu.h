@@ -5,6 +5,7 @@
 #include "trash.h"
 
 #include <QObject>
+#include <list>
 #include <string>
 
 class QAbstractItemView;
@@ -54,8 +55,8 @@ class EntryMenu : public QObject {
     QAction* delete_;
     QAction* showHidden_;
     QAction* newFolder_;
-    OffThread<NewFolder> making_;
-    OffThread<TrashOutcome> trashing_;
+    std::list<OffThread<NewFolder>> making_;
+    std::list<OffThread<TrashOutcome>> trashing_;
 };
 
 } // namespace octavue

@@ -9,7 +9,6 @@
 #include "system_reason.h"
 #include "window_thread.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
@@ -319,7 +318,10 @@ void FileDialog::connectParts() {
                         name_->clear();
             });
     // A name typed takes the place of the entry selected.
-    connect(name_, &QLineEdit::textEdited, this, [this] { list_->clearSelection(); });
+    connect(name_, &QLineEdit::textEdited, this, [this] {
+        list_->clearSelection();
+        toSelect_.clear(); // the start's entry no longer stands for what is typed
+    });
     connect(name_, &QLineEdit::textChanged, this, &FileDialog::updateButtons);
 }
 
@@ -336,39 +338,46 @@ void FileDialog::startOn(const std::string& path) {
     backward_.clear();
     onward_.clear();
     name_->clear();
-    lookup_ = PathLookup();
     if (path.empty()) {
-        toSelect_.clear();
         goTo(workingFolder(), false);
     } else {
         // The folder is shown at once, and left for the nearest one above it that exists once
         // a look off the window thread has found it gone.
         const std::string folder = cleanPath(parentFolder(path));
-        toSelect_ = shownFileName(path);
         goTo(folder, false);
+        toSelect_ = shownFileName(path);
         name_->setText(shown(shownFileName(path)));
-        lookup_ = PathLookup(folder, [this] {
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    const auto answer = lookup_.take();
-                    if (answer && answer->kind != PathKind::Folder &&
-                        answer->nearestFolder != model_->folder())
-                        goTo(answer->nearestFolder, false);
-                },
-                Qt::QueuedConnection);
+        lookAt(folder, [this, folder](const PathAnswer& answer) {
+            if (answer.kind != PathKind::Folder && model_->folder() == folder)
+                goTo(answer.nearestFolder, false);
         });
     }
     name_->setFocus();
 }
 
 void FileDialog::goTo(const std::string& folder, bool remember) {
+    // The user has gone on: a look still on its way, and the entry to select, are dropped.
+    lookAt({}, {});
+    toSelect_.clear();
     if (remember && folder != model_->folder()) {
         backward_.push_back(model_->folder());
         onward_.clear();
     }
     model_->setFolder(folder);
     folderShown();
+}
+
+void FileDialog::lookAt(const std::string& path, std::function<void(const PathAnswer&)> then) {
+    // Each look is numbered: a notice of one let go of finds another number and does nothing.
+    const int look = ++looks_;
+    if (!then) {
+        lookup_ = PathLookup();
+        return;
+    }
+    lookup_ = PathLookup(path, noticeOnWindowThread(*this, [this, look, then = std::move(then)] {
+                             if (look != looks_) return;
+                             if (const auto answer = lookup_.take()) then(*answer);
+                         }));
 }
 
 void FileDialog::goBack() {
@@ -413,7 +422,10 @@ void FileDialog::lookInChosen(int index) {
 }
 
 void FileDialog::activate(const QModelIndex& index) {
-    const int row = sort_->modelRow(index);
+    activateRow(sort_->modelRow(index));
+}
+
+void FileDialog::activateRow(int row) {
     if (row < 0) return;
     // An entry whose kind the listing knows is gone into or chosen at once.
     const FolderEntry& entry = model_->entry(row);
@@ -424,11 +436,11 @@ void FileDialog::activate(const QModelIndex& index) {
 
 void FileDialog::accept() {
     const int row = selectedRow();
-    if (row >= 0) return activate(sort_->listIndex(row));
+    if (row >= 0) return activateRow(row);
     const QString typed = typedName();
     if (typed.isEmpty()) return;
-    // A name typed as the list shows it names that entry, whatever its bytes.
-    if (const int shown = rowShownAs(typed); shown >= 0) return activate(sort_->listIndex(shown));
+    // A name typed as the list shows it names that entry, whatever its bytes, hidden or not.
+    if (const int shown = rowShownAs(typed); shown >= 0) return activateRow(shown);
     lookAndChoose(typedPath());
 }
 
@@ -450,7 +462,7 @@ int FileDialog::rowShownAs(const QString& name) const {
 
 void FileDialog::done(int result) {
     if (result == Accepted && chosen_.empty()) chosen_ = typedPath();
-    lookup_ = PathLookup();
+    lookAt({}, {});
     QDialog::done(result);
 }
 
@@ -460,23 +472,12 @@ std::string FileDialog::typedPath() const {
 }
 
 void FileDialog::lookAndChoose(const std::string& path) {
-    lookup_ = PathLookup(path, [this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                const auto answer = lookup_.take();
-                if (!answer || !isVisible()) return;
-                if (answer->kind == PathKind::Folder) {
-                    goTo(answer->nearestFolder, true);
-                    name_->clear();
-                } else {
-                    chosen_ = lookedAt_;
-                    QDialog::accept();
-                }
-            },
-            Qt::QueuedConnection);
+    lookAt(path, [this, path](const PathAnswer& answer) {
+        if (!isVisible()) return;
+        if (answer.kind != PathKind::Folder) return choose(path);
+        goTo(answer.nearestFolder, true);
+        name_->clear();
     });
-    lookedAt_ = path;
 }
 
 void FileDialog::choose(const std::string& path) {
@@ -564,8 +565,10 @@ bool FileDialog::eventFilter(QObject* watched, QEvent* event) {
     // the folder above. Return in a name's editor reaches the list too: it only commits.
     const auto* view = static_cast<QAbstractItemView*>(watched);
     if (isReturn(*key)) {
-        QWidget* focus = QApplication::focusWidget();
-        if (focus == view) activate(view->currentIndex());
+        // A name's editor has the dialog's own focus (which an inactive window keeps too).
+        QWidget* focus = focusWidget();
+        const bool editing = focus && focus != view && view->isAncestorOf(focus);
+        if (!editing) activate(view->currentIndex());
         return true;
     }
     if (key->key() == Qt::Key_Backspace) {

@@ -5,6 +5,7 @@
 #include "places.h"
 
 #include <QDialog>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,11 @@ class FileDialog : public QDialog {
     void listingChanged();
     // Looks at `path` off the window thread, then chooses it as choose() does.
     void lookAndChoose(const std::string& path);
+    // Looks at `path` off the window thread, then hands the answer to `then`, unless another
+    // look or a move to another folder came first; no `then` only drops the look on its way.
+    void lookAt(const std::string& path, std::function<void(const PathAnswer&)> then);
+    // Opens the entry on the model's `row`: a folder is gone into, a file chosen.
+    void activateRow(int row);
     // The name box's text without the line ends that a pasted path brings.
     QString typedName() const;
     QAbstractItemView& currentView() const;
@@ -124,7 +130,7 @@ class FileDialog : public QDialog {
     std::string home_;
     // The entry to select once its folder lists it (the start's, or a new one).
     std::string toSelect_;
-    std::string lookedAt_; // the path whose look is on its way
+    int looks_ = 0; // the number of the last look
     PathLookup lookup_;
     OffThread<std::vector<Place>> placesLookup_;
 };

@@ -12,6 +12,7 @@
 #include <QMimeDatabase>
 #include <QPixmap>
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 
 namespace octavue {
@@ -117,7 +118,10 @@ void FolderModel::setFolder(const std::string& folder) {
 
 void FolderModel::refresh() {
     if (folder_.empty()) return;
+    // A folder not yet listed whole, or one that could not be read, is listed afresh.
+    if (!ended_ || error_ != 0) return setFolder(folder_);
     relisted_.emplace();
+    madeWhileRelisting_.clear();
     startListing();
 }
 
@@ -133,10 +137,9 @@ void FolderModel::takeNews() {
     if (relisted_) {
         for (FolderEntry& entry : news.added) relisted_->push_back(std::move(entry));
         for (auto& [index, entry] : news.stated) relisted_->at(index) = std::move(entry);
-        if (news.ended && news.error == 0)
-            mergeRelisted();
-        else if (news.ended)
-            setFolder(folder_); // gone or unreadable now: say so
+        if (!news.ended) return; // the rows change once, when the folder is listed again whole
+        if (news.error != 0) return setFolder(folder_); // gone or unreadable now: say so
+        mergeRelisted();
     } else {
         addNames(news.added);
         addStatuses(news.stated);
@@ -149,6 +152,9 @@ void FolderModel::takeNews() {
 }
 
 void FolderModel::addNames(std::vector<FolderEntry>& added) {
+    // A name already there (made by the dialog itself, and listed since) keeps its row.
+    std::erase_if(added,
+                  [this](const FolderEntry& entry) { return rowByName_.contains(entry.name); });
     if (added.empty()) return;
     const int first = int(rows_.size());
     beginInsertRows({}, first, first + int(added.size()) - 1);
@@ -159,43 +165,77 @@ void FolderModel::addNames(std::vector<FolderEntry>& added) {
     endInsertRows();
 }
 
+// Each status goes to its entry's row, found by its name: rows come and go meanwhile (an entry
+// moved to the trash, a new folder).
 void FolderModel::addStatuses(std::vector<std::pair<std::size_t, FolderEntry>>& stated) {
     if (stated.empty()) return;
-    std::size_t low = rows_.size(), high = 0;
+    int low = rowCount(), high = -1;
     for (auto& [index, entry] : stated) {
-        if (index >= rows_.size()) continue;
-        kindChanges_ += isFolderRow(rows_[index].entry) != isFolderRow(entry);
-        rows_[index].entry = std::move(entry);
-        low = std::min(low, index);
-        high = std::max(high, index);
+        const int row = rowOf(entry.name);
+        if (row < 0) continue;
+        setStatus(row, std::move(entry));
+        low = std::min(low, row);
+        high = std::max(high, row);
     }
-    if (low <= high) emit dataChanged(index(int(low), 0), index(int(high), ColumnCount - 1));
+    if (low <= high) emit dataChanged(index(low, 0), index(high, ColumnCount - 1));
+}
+
+void FolderModel::setStatus(int row, FolderEntry entry) {
+    FolderEntry& now = rows_[std::size_t(row)].entry;
+    kindChanges_ += isFolderRow(now) != isFolderRow(entry);
+    ++statusChanges_;
+    now = std::move(entry);
 }
 
 // The folder listed again: the rows of entries gone go, new entries come at the end, and the
-// others keep their place with their new status.
+// others keep their place with their new status. A folder made meanwhile stays.
 void FolderModel::mergeRelisted() {
     std::vector<FolderEntry> now = std::move(*relisted_);
     relisted_.reset();
-    std::unordered_set<std::string> present;
+    std::unordered_set<std::string> present(madeWhileRelisting_.begin(), madeWhileRelisting_.end());
     for (const FolderEntry& entry : now) present.insert(entry.name);
-    for (int row = int(rows_.size()) - 1; row >= 0; --row)
-        if (!present.contains(rows_[std::size_t(row)].entry.name))
-            removeGone(rows_[std::size_t(row)].entry.name);
+    removeRowsWhere([&](const Row& row) { return !present.contains(row.entry.name); });
     std::vector<FolderEntry> added;
     for (FolderEntry& entry : now) {
-        const auto found = rowByName_.find(entry.name);
-        if (found == rowByName_.end()) {
+        const int row = rowOf(entry.name);
+        if (row < 0) {
             added.push_back(std::move(entry));
             continue;
         }
-        rows_[found->second].entry = std::move(entry);
+        const FolderEntry& was = rows_[std::size_t(row)].entry;
+        const bool changed = was.size != entry.size || was.modified != entry.modified ||
+                             was.kind != entry.kind || was.danglingLink != entry.danglingLink;
+        setStatus(row, std::move(entry));
+        if (changed) emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
     }
-    if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
     addNames(added);
+    listed_ = ended_ = true;
+    error_ = 0;
+}
+
+// Takes out the rows that `gone` picks, a run of rows at a time from the bottom up.
+void FolderModel::removeRowsWhere(const std::function<bool(const Row&)>& gone) {
+    bool removed = false;
+    for (int last = rowCount() - 1; last >= 0;) {
+        if (!gone(rows_[std::size_t(last)])) {
+            --last;
+            continue;
+        }
+        int first = last;
+        while (first > 0 && gone(rows_[std::size_t(first - 1)])) --first;
+        beginRemoveRows({}, first, last);
+        rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+        endRemoveRows();
+        removed = true;
+        last = first - 1;
+    }
+    if (!removed) return;
+    rowByName_.clear();
+    for (std::size_t at = 0; at < rows_.size(); ++at) rowByName_.emplace(rows_[at].entry.name, at);
 }
 
 QModelIndex FolderModel::addMade(const std::string& name, EntryKind kind) {
+    if (relisted_) madeWhileRelisting_.push_back(name);
     if (const int row = rowOf(name); row >= 0) return index(row, NameColumn);
     std::vector<FolderEntry> made{{.name = name, .kind = kind}};
     addNames(made);
@@ -203,13 +243,7 @@ QModelIndex FolderModel::addMade(const std::string& name, EntryKind kind) {
 }
 
 void FolderModel::removeGone(std::string_view name) {
-    const int row = rowOf(name);
-    if (row < 0) return;
-    beginRemoveRows({}, row, row);
-    rows_.erase(rows_.begin() + row);
-    rowByName_.clear();
-    for (std::size_t at = 0; at < rows_.size(); ++at) rowByName_.emplace(rows_[at].entry.name, at);
-    endRemoveRows();
+    removeRowsWhere([name](const Row& row) { return row.entry.name == name; });
 }
 
 Qt::ItemFlags FolderModel::flags(const QModelIndex& index) const {
@@ -233,14 +267,15 @@ bool FolderModel::setData(const QModelIndex& index, const QVariant& value, int r
     const std::string before = row.entry.name;
     // The row shows its new name once the disk has taken it.
     const auto rename = renames_.emplace(renames_.end());
-    *rename = OffThread<int>([from, to] { return renameWithoutReplacing(from, to); },
-                             noticeOnWindowThread(*this, [this, rename, before, bytes, name] {
-                                 const auto error = rename->take();
-                                 if (!error) return;
-                                 renames_.erase(rename);
-                                 if (*error != 0) return emit renameRefused(name, *error);
-                                 renameRow(before, bytes);
-                             }));
+    *rename = OffThread<int>(
+        [from, to] { return renameWithoutReplacing(from, to); },
+        noticeOnWindowThread(*this, [this, rename, folder = folder_, before, bytes, name] {
+            const auto error = rename->take();
+            if (!error) return;
+            renames_.erase(rename);
+            if (*error != 0) return emit renameRefused(name, *error);
+            if (folder == folder_) renameRow(before, bytes); // not a row of another folder
+        }));
     return false;
 }
 

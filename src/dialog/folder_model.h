@@ -8,6 +8,7 @@
 #include <QCollatorSortKey>
 #include <QHash>
 #include <QIcon>
+#include <functional>
 #include <list>
 #include <optional>
 #include <string>
@@ -49,6 +50,8 @@ class FolderModel : public QAbstractTableModel {
     // How many times a status has made a row a folder, or a folder something else: the rows'
     // order may have moved.
     int kindChanges() const { return kindChanges_; }
+    // How many statuses have come: sizes, types and dates may have moved a row.
+    int statusChanges() const { return statusChanges_; }
     // Whether the user may make entries in the folder shown, once known (false till then).
     bool writable() const { return writable_; }
 
@@ -99,7 +102,9 @@ class FolderModel : public QAbstractTableModel {
     void takeNews();
     void addNames(std::vector<FolderEntry>& added);
     void addStatuses(std::vector<std::pair<std::size_t, FolderEntry>>& stated);
+    void setStatus(int row, FolderEntry entry);
     void mergeRelisted();
+    void removeRowsWhere(const std::function<bool(const Row&)>& gone);
     void renameRow(const std::string& from, const std::string& to);
 
     std::string folder_;
@@ -110,7 +115,8 @@ class FolderModel : public QAbstractTableModel {
     std::optional<std::vector<FolderEntry>> relisted_;
     bool listed_ = false, ended_ = false, writable_ = false;
     int error_ = 0;
-    int kindChanges_ = 0;
+    int kindChanges_ = 0, statusChanges_ = 0;
+    std::vector<std::string> madeWhileRelisting_; // new folders the listing again may not hold
     OffThread<bool> rights_;
     std::list<OffThread<int>> renames_;
     QIcon headingIcon_, folderIcon_, fileIcon_;

@@ -77,7 +77,8 @@ bool FolderSort::lessThan(const QModelIndex& left, const QModelIndex& right) con
 void FolderSort::listingChanged() {
     const int rows = model_.rowCount();
     const bool moved =
-        model_.kindChanges() != sortedKinds_ || sortColumn() != FolderModel::NameColumn;
+        model_.kindChanges() != sortedKinds_ ||
+        (sortColumn() != FolderModel::NameColumn && model_.statusChanges() != sortedStatuses_);
     if (model_.ended() && (rows != sortedRows_ || moved)) return sortNow();
     if (model_.listed() && !model_.ended() && rows != sortedRows_) return sortNow();
     if (sortPending_ || rows < 2 * sortedRows_ || rows == sortedRows_) return;
@@ -96,6 +97,7 @@ void FolderSort::sortNow() {
     lastSort_ = QDateTime::currentMSecsSinceEpoch();
     sortedRows_ = model_.rowCount();
     sortedKinds_ = model_.kindChanges();
+    sortedStatuses_ = model_.statusChanges();
     invalidate();
 }
 

@@ -40,6 +40,7 @@ class FolderSort : public QSortFilterProxyModel {
     qint64 lastSort_ = 0;
     int sortedRows_ = 0;
     int sortedKinds_ = 0;
+    int sortedStatuses_ = 0;
 };
 
 } // namespace octavue

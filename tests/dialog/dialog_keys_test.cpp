@@ -186,6 +186,7 @@ void DialogKeysTest::typedAndPastedNames_data() {
     QTest::newRow("a path pasted with its line end") << "@/donnees.bin\n" << false << "donnees.bin";
     QTest::newRow("a path pasted with CR LF") << "@/donnees.bin\r\n" << false << "donnees.bin";
     QTest::newRow("a name under ~/") << "~/chez-moi.bin" << false << "~chez-moi.bin";
+    QTest::newRow("a hidden file's name") << ".cache.bin" << false << ".cache.bin";
 }
 
 void DialogKeysTest::typedAndPastedNames() {
@@ -195,6 +196,7 @@ void DialogKeysTest::typedAndPastedNames() {
     TempDir files;
     files.write("donnees.bin", {1});
     files.write("donnees-bis.bin", {2});
+    files.write(".cache.bin", {3});
     const QString folder = QString::fromStdString(files.path().string());
     typed.replace(u'@', folder);
     const QString expected =
