@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -139,7 +139,7 @@ TEST(FolderLister, EveryNameAsItsBytesThenEachStatus) {
 // notice, and what the owner takes then is not the whole folder.
 TEST(FolderLister, ThousandsOfNamesComeInBatches) {
     TempDir folder;
-    constexpr int Count = 5000;
+    constexpr int Count = 20000; // enough that the rest takes the worker a while
     for (int i = 0; i < Count; ++i) std::ofstream(folder.path() / ("name-" + std::to_string(i)));
 
     Notices notices(/*holdFirst=*/true);
