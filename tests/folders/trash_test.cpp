@@ -326,6 +326,9 @@ Scene onDisk(TrashTest& t, const std::string& relative,
     return scene;
 }
 
+// A disk's top folder left as it is made.
+void asMade(const std::string&) {}
+
 const std::vector<Row> rows = {
     {"File",
      Expect::Moved,
@@ -463,17 +466,11 @@ const std::vector<Row> rows = {
     {"OtherDiskOwnTrash",
      Expect::Moved,
      {},
-     [](TrashTest& t) {
-         return onDisk(
-             t, "sub/notes.txt", [](const std::string&) {}, ".Trash-" + t.uidText());
-     }},
+     [](TrashTest& t) { return onDisk(t, "sub/notes.txt", asMade, ".Trash-" + t.uidText()); }},
     {"OtherDiskEntryAtTop",
      Expect::Moved,
      {},
-     [](TrashTest& t) {
-         return onDisk(
-             t, "notes.txt", [](const std::string&) {}, ".Trash-" + t.uidText());
-     }},
+     [](TrashTest& t) { return onDisk(t, "notes.txt", asMade, ".Trash-" + t.uidText()); }},
     {"OtherDiskSharedTrashWithStickyBit",
      Expect::Moved,
      {},
@@ -548,8 +545,7 @@ const std::vector<Row> rows = {
      Expect::NoTrash,
      {},
      [](TrashTest& t) {
-         Scene scene = onDisk(
-             t, "sub/notes.txt", [](const std::string&) {}, "");
+         Scene scene = onDisk(t, "sub/notes.txt", asMade, "");
          if (!scene.skip.empty()) return scene;
          scene.trash.clear();
          scene.kept = {scene.items[0].path};

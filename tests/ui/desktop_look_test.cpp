@@ -279,7 +279,7 @@ void DesktopLookTest::checkViewer(TForm2& viewer, TForm4& preview) {
     for (const bool active : {false, true}) {
         if (active) {
             QTest::mouseClick(&preview, Qt::LeftButton, {}, preview.captionRect().center());
-            QTRY_VERIFY(preview.hasFocusWithin());
+            QVERIFY(QTest::qWaitFor([&] { return preview.hasFocusWithin(); }));
         }
         const Ink caption = inkOf(preview, preview.captionRect());
         QVERIFY2(caption.ratio() >= LeastContrast,
