@@ -6,6 +6,7 @@
 //   AllStatuses     the same, to the take that brings the last status.
 // The folder is made once, in /tmp, and kept for the next runs; it is in the kernel's caches
 // (read by the run before). Every figure is the median of 5 runs, wall time.
+#include "big_folder.h"
 #include "folder_lister.h"
 #include "folder_listing.h"
 #include "notices.h"
@@ -24,29 +25,10 @@
 
 namespace {
 
-const std::string BigFolder = "/tmp/octavue-bench-200k-names";
-constexpr int NameCount = 200'000;
-
-// Names much as a folder of photos or logs has them, each file empty.
-void makeBigFolder() {
-    std::filesystem::create_directories(BigFolder);
-    std::error_code error;
-    const std::filesystem::directory_iterator names(BigFolder, error);
-    if (!error && std::distance(begin(names), end(names)) == NameCount) return;
-    for (int i = 0; i < NameCount; ++i) {
-        const std::string name = BigFolder + "/IMG_" + std::to_string(1'000'000 + i) + ".bin";
-        const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        if (fd >= 0) ::close(fd);
-    }
-}
-
-std::vector<std::string> readdirNames(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
-    ::closedir(dir);
-    return names;
-}
+using octavue::bench::BigFolder;
+using octavue::bench::makeBigFolder;
+using octavue::bench::NameCount;
+using octavue::bench::readdirNames;
 
 void BM_Readdir(benchmark::State& state) {
     makeBigFolder();

@@ -7,6 +7,7 @@
 // The dialog is the real one, shown on the offscreen platform. The folder is made once, in /tmp,
 // and kept for the next runs (folder_listing_bench shares it); it is in the kernel's caches.
 // Every figure is the median of 5 runs, wall time.
+#include "big_folder.h"
 #include "file_dialog.h"
 #include "folder_model.h"
 #include "folder_sort.h"
@@ -26,28 +27,10 @@
 
 namespace {
 
-const std::string BigFolder = "/tmp/octavue-bench-200k-names";
-constexpr int NameCount = 200'000;
-
-void makeBigFolder() {
-    std::filesystem::create_directories(BigFolder);
-    std::error_code error;
-    const std::filesystem::directory_iterator names(BigFolder, error);
-    if (!error && std::distance(begin(names), end(names)) == NameCount) return;
-    for (int i = 0; i < NameCount; ++i) {
-        const std::string name = BigFolder + "/IMG_" + std::to_string(1'000'000 + i) + ".bin";
-        const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        if (fd >= 0) ::close(fd);
-    }
-}
-
-std::vector<std::string> readdirNames(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
-    ::closedir(dir);
-    return names;
-}
+using octavue::bench::BigFolder;
+using octavue::bench::makeBigFolder;
+using octavue::bench::NameCount;
+using octavue::bench::readdirNames;
 
 void BM_Readdir(benchmark::State& state) {
     makeBigFolder();

@@ -1,6 +1,7 @@
 #include "folder_listing.h"
 
 #include "entry_status.h"
+#include "folder_edits.h"
 #include "folder_names.h"
 
 #include <cerrno>
@@ -28,12 +29,7 @@ bool isFolder(const std::string& path) {
 }
 
 bool renameEntry(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system that cannot refuse to replace: looked at first.
-    struct stat status = {};
-    return lstat(to.c_str(), &status) != 0 && errno == ENOENT &&
-           std::rename(from.c_str(), to.c_str()) == 0;
+    return renameWithoutReplacing(from, to) == 0;
 }
 
 bool removeEntry(const std::string& path) {
