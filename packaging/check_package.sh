@@ -1,47 +1,52 @@
 #!/usr/bin/env bash
-# Builds the .deb from a configured build folder, runs each artefact's checker, then installs
-# the package into a throw-away root and runs the end-to-end smoke test against that binary.
-#   check_package.sh <build folder>
+# Checks what packaging/build_package.sh made in OUT: lintian on the source and the binary
+# package (every tag shown fails: each is mended or overridden with its reason), blhc on the
+# build's log, each installed file's own checker, that apt installs the package here with
+# everything it loads at run time, and the autopkgtest's smoke test against its binary.
+#   packaging/check_package.sh OUT
 set -euo pipefail
-build=$(cd "$1" && pwd)
+out=$(cd "$1" && pwd)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 step() { echo "-- $*"; }
+deb=$(ls "$out"/octavue_*.deb)
+dsc=$(ls "$out"/octavue_*.dsc)
+changes=$(ls "$out"/octavue_*.changes)
 
-step "install rules"
-DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
-stage=$work/stage/usr
-for file in bin/octavue share/applications/octavue.desktop \
-  share/icons/hicolor/scalable/apps/octavue.svg \
-  share/icons/hicolor/{48x48,128x128,256x256}/apps/octavue.png \
-  share/metainfo/io.github.octavue.octavue.metainfo.xml share/man/man1/octavue.1.gz; do
-  [ -s "$stage/$file" ] || { echo "missing: $file"; exit 1; }
+step "lintian -I --pedantic"
+lintian --version
+# Lintian's note that it runs as root is no tag.
+lintian -I --pedantic --tag-display-limit 0 "$dsc" "$changes" 2>&1 |
+  grep -v 'running with root privileges' | tee "$work/lintian.txt" || true
+if grep -qE '^[EWIPX]: ' "$work/lintian.txt"; then
+  echo "lintian has tags to mend or override"
+  exit 1
+fi
+
+step "blhc (the hardening flags reach the compiler and the linker)"
+blhc --debian --line-numbers "$out/build.log"
+
+step "the files installed"
+dpkg-deb -x "$deb" "$work/root"
+files=$work/root/usr/share
+for file in ../bin/octavue applications/octavue.desktop icons/hicolor/scalable/apps/octavue.svg \
+  icons/hicolor/{48x48,128x128,256x256}/apps/octavue.png \
+  metainfo/io.github.octavue.octavue.metainfo.xml man/man1/octavue.1.gz doc/octavue/copyright; do
+  [ -s "$files/$file" ] || { echo "missing: $file"; exit 1; }
 done
 for size in 48 128 256; do
-  identify -format '%w %h\n' "$stage/share/icons/hicolor/${size}x${size}/apps/octavue.png" \
-    | grep -qx "$size $size" || { echo "icon $size is not ${size}x${size}"; exit 1; }
+  identify -format '%w %h\n' "$files/icons/hicolor/${size}x${size}/apps/octavue.png" |
+    grep -qx "$size $size" || { echo "icon $size is not ${size}x${size}"; exit 1; }
 done
-
-step "desktop-file-validate"
-desktop-file-validate "$stage/share/applications/octavue.desktop"
-step "appstreamcli validate"
-appstreamcli validate --no-net "$stage/share/metainfo/io.github.octavue.octavue.metainfo.xml"
-step "mandoc -Tlint"
-zcat "$stage/share/man/man1/octavue.1.gz" | mandoc -Tlint -W warning
-
-step "cpack"
-(cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)
-deb=$(ls "$work"/deb/octavue_*.deb)
-dpkg-deb --field "$deb" Package Version Maintainer Depends
-dpkg-deb --field "$deb" Maintainer | grep -q '^octavue project' || { echo "bad maintainer"; exit 1; }
-
-step "lintian (errors fail, warnings listed)"
-lintian --tag-display-limit 0 "$deb" | tee "$work/lintian.txt" || true
-if grep -q '^E:' "$work/lintian.txt"; then exit 1; fi
+desktop-file-validate "$files/applications/octavue.desktop"
+appstreamcli validate --no-net "$files/metainfo/io.github.octavue.octavue.metainfo.xml"
+zcat "$files/man/man1/octavue.1.gz" | mandoc -Tlint -W warning
 
 step "apt installs it here, with everything it loads at run time"
+dpkg-deb --field "$deb" Package Version Maintainer Depends
+dpkg-deb --field "$deb" Maintainer | grep -q '^octavue project' || { echo "bad maintainer"; exit 1; }
 apt-get install --simulate -q "$deb" >"$work/apt.txt" 2>&1 ||
   { cat "$work/apt.txt"; echo "apt cannot install the package on this system"; exit 1; }
 # The packages an install brings: those named, and all they depend on (apt names each
@@ -51,18 +56,11 @@ depends=$(dpkg-deb --field "$deb" Depends | sed -E 's/\([^)]*\)//g; s/[,|]/ /g')
 apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
   --no-replaces --no-enhances $depends 2>/dev/null | grep -v '^ ' | tr -d '<>' |
   sort -u >"$work/brought"
-qt_plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/*/qt6/plugins)
-qt_texts=$(qtpaths6 --query QT_INSTALL_TRANSLATIONS 2>/dev/null || echo /usr/share/qt6/translations)
-for file in "$qt_plugins/platforms/libqxcb.so" "$qt_plugins/imageformats/libqsvg.so" \
-  "$qt_plugins/iconengines/libqsvgicon.so" '*/DejaVuSansMono.ttf' '*/DejaVuSans.ttf' \
-  "$qt_texts/qtbase_fr.qm"; do
-  owner=$(dpkg-query -S "$file" 2>/dev/null | grep -v '^diversion' | head -1 | sed -E 's/[:,].*//')
-  [ -n "$owner" ] || { echo "no package holds $file here"; exit 1; }
+for owner in $("$source_dir/debian/runtime-depends" "$(dpkg-architecture -qDEB_HOST_MULTIARCH)" | tr -d ,); do
   grep -qx "$owner" "$work/brought" ||
-    { echo "installing the package does not bring $file (in $owner)"; exit 1; }
+    { echo "installing the package does not bring $owner"; exit 1; }
 done
 
-step "smoke test of the installed binary"
-dpkg-deb -x "$deb" "$work/root"
-bash "$source_dir/tests/e2e/open_page_quit.sh" "$work/root/usr/bin/octavue"
+step "the autopkgtest's smoke test, on the package's binary"
+(cd "$source_dir" && debian/tests/smoke "$work/root/usr/bin/octavue")
 echo "package checks passed"
