@@ -2,6 +2,8 @@
 # End to end: runs the built octavue on the X display in DISPLAY and drives it with real input
 # only: Alt+N, a typed path, Enter, "Suivants", "Fermer", Alt+Q. Every wait is bounded.
 # Usage: open_page_quit.sh path/to/octavue
+# Under autopkgtest, the screen with the main window and with the viewer is kept among the test's
+# artifacts (main-window.png, viewer.png).
 set -uo pipefail
 program=${1:?usage: open_page_quit.sh path/to/octavue}
 
@@ -15,6 +17,7 @@ visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null; }
 main_window() { visible_windows | head -1 | grep .; }
 other_window() { visible_windows | grep -vx "$main" | head -1 | grep .; }
 viewer_window() { xdotool search --onlyvisible --name "1300  octets\$" 2>/dev/null | head -1 | grep .; }
+keep_screen() { [ -z "${AUTOPKGTEST_ARTIFACTS:-}" ] || { sleep 0.5 && import -window root "$AUTOPKGTEST_ARTIFACTS/$1"; }; }
 snapshot() { import -window "$viewer" "$work/$1.png" 2>/dev/null && md5sum <"$work/$1.png"; }
 
 # An X server that has just lost its last client resets and refuses connections meanwhile:
@@ -32,6 +35,7 @@ for attempt in 1 2 3; do
   sleep 1
 done
 main=$(main_window)
+keep_screen main-window.png
 
 press_until "$main" alt+n 3 other_window >/dev/null || fail "Alt+N did not open the file dialog"
 dialog=$(other_window)
@@ -50,6 +54,7 @@ viewer=$(viewer_window)
 # The toolbar's buttons are 93 pixels wide: "Suivants" is the third, "Fermer" the fifth.
 eval "$(xdotool getwindowgeometry --shell "$viewer")"
 before=$(snapshot before)
+keep_screen viewer.png
 # The toolbar's icons are drawn in navy: none shows when Qt cannot read their SVG.
 navy=$(convert "$work/before.png" -crop "$((6 * 93))x28+0+0" txt:- | grep -ci '#000080')
 [ "$navy" -ge 100 ] || fail "the toolbar shows no icon ($navy navy pixels)"
