@@ -433,6 +433,7 @@ const std::vector<Row> rows = {
          }
          t.chmodFor(t.root(), 0755); // nobody may go through, and write nothing of root's
          const std::string file = t.file("locked/report.txt", "kept");
+         t.chmodFor(t.at("locked"), 0755); // whatever the umask: nobody sees the file, no more
          const std::string home = t.folder("nobody");
          if (chown(home.c_str(), nobody, nobody) != 0) scene.skip = "cannot give nobody a home";
          scene.places = {.homeTrash = home + "/Trash", .uid = unsigned(nobody)};
