@@ -20,6 +20,21 @@ else
   tar -C "$source_dir" --exclude='./build*' --exclude='./obj-*' -cf - . | tar -x -C "$out/octavue"
 fi
 
+# Debian 12 builds it as Debian's backports do: the version sorts before the source's own
+# (0.1.0~bpo12+1 < 0.1.0), so that upgrading to Debian 13 brings that release's build, and the
+# .changes tells every change since nothing was installed (-v0).
+if [ "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" = bookworm ]; then
+  changelog=$out/octavue/debian/changelog
+  version=$(dpkg-parsechangelog -l "$changelog" -S Version)
+  # Dated a second after the entry it follows, so that the same tree makes the same package.
+  date=$(date -R -u -d "@$(($(dpkg-parsechangelog -l "$changelog" -S Timestamp) + 1))")
+  { printf 'octavue (%s~bpo12+1) bookworm-backports; urgency=medium\n\n' "$version"
+    printf '  * Rebuilt for Debian 12.\n\n -- octavue project <octavue@example.org>  %s\n\n' "$date"
+    cat "$changelog"; } >"$changelog.new"
+  mv "$changelog.new" "$changelog"
+  set -- -v0 "$@"
+fi
+
 echo "-- dpkg-source -b"
 (cd "$out" && dpkg-source -b octavue) >"$out/source.log" 2>&1 || { cat "$out/source.log"; exit 1; }
 echo "-- dpkg-buildpackage -us -uc -b $*"
