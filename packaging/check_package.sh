@@ -17,9 +17,12 @@ changes=$(ls "$out"/octavue_*.changes)
 
 step "lintian -I --pedantic"
 lintian --version
-# Lintian's note that it runs as root is no tag.
-lintian -I --pedantic --tag-display-limit 0 "$dsc" "$changes" 2>&1 |
-  grep -v 'running with root privileges' | tee "$work/lintian.txt" || true
+# Lintian's note that it runs as root is no tag. It ends with 1 when it shows an error, with
+# more when it could not run.
+status=0
+lintian -I --pedantic --tag-display-limit 0 "$dsc" "$changes" >"$work/lintian.txt" 2>&1 || status=$?
+grep -v 'running with root privileges' "$work/lintian.txt" || true
+[ "$status" -le 1 ] || { echo "lintian could not run"; exit 1; }
 if grep -qE '^[EWIPX]: ' "$work/lintian.txt"; then
   echo "lintian has tags to mend or override"
   exit 1
@@ -56,7 +59,8 @@ depends=$(dpkg-deb --field "$deb" Depends | sed -E 's/\([^)]*\)//g; s/[,|]/ /g')
 apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
   --no-replaces --no-enhances $depends 2>/dev/null | grep -v '^ ' | tr -d '<>' |
   sort -u >"$work/brought"
-for owner in $("$source_dir/debian/runtime-depends" "$(dpkg-architecture -qDEB_HOST_MULTIARCH)" | tr -d ,); do
+owners=$("$source_dir/debian/runtime-depends" "$(dpkg-architecture -qDEB_HOST_MULTIARCH)")
+for owner in ${owners//,/ }; do
   grep -qx "$owner" "$work/brought" ||
     { echo "installing the package does not bring $owner"; exit 1; }
 done
