@@ -3,6 +3,7 @@
 #include "apercu_picture.h"
 #include "app_error.h"
 #include "bmp_layout.h"
+#include "drawn_colours.h"
 #include "error_box.h"
 #include "ui_apercu.h"
 
@@ -55,6 +56,7 @@ TForm4::TForm4(QWidget& viewer) : ui(std::make_unique<Ui::TForm4>()), viewer_(&v
     client->setFont(narrower);
     for (QLabel* label : client->findChildren<QLabel*>()) label->adjustSize();
     setContents(client);
+    fitTextColours();
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &TForm4::SpeedButton1Click);
     connect(ui->SpeedButton2, &QToolButton::clicked, this, &TForm4::SpeedButton2Click);
 }
@@ -85,6 +87,20 @@ void TForm4::showEvent(QShowEvent* event) {
     ChildWindow::showEvent(event);
     // A restore of the minimized viewer is no new showing.
     if (!event->spontaneous()) FormShow();
+}
+
+void TForm4::changeEvent(QEvent* event) {
+    ChildWindow::changeEvent(event);
+    // Once the controls inside have taken the new colours, which they do after the window.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(this, &TForm4::fitTextColours, Qt::QueuedConnection);
+}
+
+void TForm4::fitTextColours() {
+    // The labels lie on the window's button-face ground, so they write in the colour a palette
+    // pairs with it (button text).
+    for (QLabel* label : findChildren<QLabel*>())
+        keepTextReadable(*label, label->foregroundRole(), {palette().color(QPalette::Button)});
 }
 
 void TForm4::FormShow() {

@@ -34,9 +34,12 @@ class TForm4 : public ChildWindow {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void setEnlarged(bool enlarged);
+    // The texts kept readable on the desktop's button face.
+    void fitTextColours();
 
     std::unique_ptr<Ui::TForm4> ui;
     QWidget* viewer_;

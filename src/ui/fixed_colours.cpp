@@ -1,14 +1,16 @@
 #include "fixed_colours.h"
 
-#include <QApplication>
-#include <QStyle>
+#include "light_palette.h"
+
 #include <QWidget>
 
 namespace octavue {
 
 void fixColours(QWidget& widget, QPalette::ColorRole role, QColor colour) {
-    // The style's own palette is the light one, whatever the desktop asks for.
-    QPalette palette = QApplication::style()->standardPalette();
+    // Every colour of the palette set, so that each passes down to the controls inside: a
+    // desktop's theme may hand a palette of its own to each kind of control (radio buttons,
+    // group boxes, labels), and a control takes from its parent only the colours set there.
+    QPalette palette = lightPalette();
     palette.setColor(role, colour);
     widget.setPalette(palette);
     widget.setBackgroundRole(role);

@@ -1,5 +1,7 @@
 #include "focus_style.h"
 
+#include "drawn_colours.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
@@ -38,6 +40,8 @@ bool FocusStyle::eventFilter(QObject* watched, QEvent* event) {
 
 void FocusStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                              const QWidget* widget) const {
+    if (element == CE_PushButtonLabel || element == CE_ToolButtonLabel || element == CE_HeaderLabel)
+        return drawCaption(element, *option, painter, widget);
     QProxyStyle::drawControl(element, option, painter, widget);
     if (element != CE_PushButton || !(option->state & State_HasFocus)) return;
     const int inset = focusInset(option->rect);
@@ -47,6 +51,32 @@ void FocusStyle::drawControl(ControlElement element, const QStyleOption* option,
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(option->rect.adjusted(inset, inset, -inset - 1, -inset - 1));
     painter->restore();
+}
+
+void FocusStyle::drawCaption(ControlElement element, const QStyleOption& option, QPainter* painter,
+                             const QWidget* widget) const {
+    // A disabled control's caption is greyed on purpose.
+    if (!(option.state & State_Enabled))
+        return QProxyStyle::drawControl(element, &option, painter, widget);
+    const Face face = element == CE_ToolButtonLabel ? Face::ToolButton
+                      : element == CE_HeaderLabel   ? Face::HeaderSection
+                                                    : Face::PushButton;
+    const QColor text =
+        readableOn(option.palette.color(QPalette::ButtonText), faceColours(*this, option, face));
+    const auto draw = [&](const auto* caption) {
+        if (!caption) return QProxyStyle::drawControl(element, &option, painter, widget);
+        auto readable = *caption;
+        readable.palette.setColor(QPalette::ButtonText, text);
+        QProxyStyle::drawControl(element, &readable, painter, widget);
+    };
+    switch (face) {
+    case Face::ToolButton:
+        return draw(qstyleoption_cast<const QStyleOptionToolButton*>(&option));
+    case Face::HeaderSection:
+        return draw(qstyleoption_cast<const QStyleOptionHeader*>(&option));
+    case Face::PushButton:
+        return draw(qstyleoption_cast<const QStyleOptionButton*>(&option));
+    }
 }
 
 } // namespace octavue

@@ -8,7 +8,9 @@ namespace octavue {
 // the focus of a control only once the keyboard has moved it in that window, and Fusion marks a
 // focused push button with the outline that a default button has anyway, so the focus on an
 // "OK" went unseen. Here every window shows its focus from the start, and a push button that
-// has it gets a dotted rectangle inside its frame.
+// has it gets a dotted rectangle inside its frame. A button's caption stands out from the face
+// the style really draws (lighter or darker than the palette's button colour) by 4.5:1,
+// however close the desktop's colours put them.
 class FocusStyle : public QProxyStyle {
     Q_OBJECT
 
@@ -26,6 +28,10 @@ class FocusStyle : public QProxyStyle {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void drawCaption(ControlElement element, const QStyleOption& option, QPainter* painter,
+                     const QWidget* widget) const;
 };
 
 } // namespace octavue

@@ -2,9 +2,11 @@
 
 #include "app_error.h"
 #include "child_window.h"
+#include "drawn_colours.h"
 #include "error_box.h"
 #include "load_progress.h"
 #include "page_display.h"
+#include "plated_picture.h"
 #include "print_command.h"
 #include "resources.h"
 #include "screen_fit.h"
@@ -22,6 +24,8 @@ namespace {
 
 // The window's outer size as designed; it is centred with it.
 constexpr QSize DesignFrameSize(585, 542);
+// The colour of the paging pictures and of "Fermer"'s.
+constexpr QColor Navy(0, 0, 128);
 
 } // namespace
 
@@ -44,6 +48,11 @@ TForm2::TForm2(QWidget* parent)
     // follow only when asked, outer first.
     for (QWidget* box : std::initializer_list<QWidget*>{this, ui->ToolBar1, ui->Panel1, ui->Panel2})
         box->layout()->activate();
+
+    for (QToolButton* button :
+         {ui->ToolButton4, ui->ToolButton1, ui->ToolButton2, ui->ToolButton5, ui->ToolButton3})
+        navyPictures_.emplace_back(button, button->icon());
+    fitToolBarColours();
 
     connect(this, &TForm2::loadChanged, this, &TForm2::closeOnFailure, Qt::QueuedConnection);
     connect(ui->ToolButton4, &QToolButton::clicked, this, &TForm2::ToolButton4Click);
@@ -122,6 +131,11 @@ bool TForm2::waitForPage(const PageState& state) {
         this, file_->FileName,
         {.over = [&] { return bytes.failed() || bytes.holds(state.start, state.position); },
          .progress = [&] { return std::pair(bytes.bytesRead(), std::int64_t(bytes.size())); }});
+    for (QToolButton* button :
+         {ui->ToolButton4, ui->ToolButton1, ui->ToolButton2, ui->ToolButton5, ui->ToolButton3})
+        navyPictures_.emplace_back(button, button->icon());
+    fitToolBarColours();
+
     connect(this, &TForm2::loadChanged, &progress, &LoadProgress::recheck, Qt::QueuedConnection);
     // A notice already on its way was sent before the wait listened: the next change sends one.
     newsPosted_ = false;
@@ -167,6 +181,18 @@ void TForm2::closeEvent(QCloseEvent* event) {
     if (!event->spontaneous()) return QDialog::closeEvent(event);
     reject();
     event->ignore();
+}
+
+void TForm2::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // Once the controls inside have taken the new colours, which they do after the window.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(this, &TForm2::fitToolBarColours, Qt::QueuedConnection);
+}
+
+void TForm2::fitToolBarColours() {
+    for (const auto& [button, picture] : navyPictures_)
+        button->setIcon(onFace(picture, button->iconSize(), Navy, faceColours(*button)));
 }
 
 void TForm2::paintEvent(QPaintEvent* event) {

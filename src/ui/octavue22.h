@@ -6,8 +6,13 @@
 #include "page_panes.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <atomic>
 #include <memory>
+#include <utility>
+#include <vector>
+
+class QToolButton;
 
 namespace Ui {
 class TForm2;
@@ -56,6 +61,7 @@ class TForm2 : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     using PageMove = PageState (*)(const PageState&, std::int32_t);
@@ -68,6 +74,8 @@ class TForm2 : public QDialog {
     void loadRest();
     // Shows `listing` and the page buttons of the file's page state.
     void showPage(PageListing listing);
+    // The toolbar's navy pictures kept in sight on the desktop's button face.
+    void fitToolBarColours();
 
     std::unique_ptr<Ui::TForm2> ui;
     std::unique_ptr<PrintCommand> print_;
@@ -75,7 +83,8 @@ class TForm2 : public QDialog {
     DisplayOptions options_;
     PageListing listing_;
     bool placed_ = false;
-    std::atomic<bool> newsPosted_{false}; // a loadChanged is on its way
+    std::vector<std::pair<QToolButton*, QIcon>> navyPictures_; // as the layout draws them
+    std::atomic<bool> newsPosted_{false};                      // a loadChanged is on its way
 };
 
 } // namespace octavue

@@ -1,5 +1,6 @@
 #include "open_dialog.h"
 
+#include "drawn_colours.h"
 #include "file_dialog.h"
 #include "file_type_name.h"
 #include "folder_model.h"
@@ -74,6 +75,7 @@ FileDialog& OpenDialog::dialog() {
     if (!dialog_) {
         dialog_ = std::make_unique<FileDialog>(&owner_);
         dialog_->installEventFilter(this);
+        fitSelectionColours();
     }
     return *dialog_;
 }
@@ -92,6 +94,9 @@ bool OpenDialog::eventFilter(QObject* watched, QEvent* event) {
         if (!fitted_) fitFirstSize();
         fitScreen();
     }
+    // Once the views have taken the desktop's new colours, which they do after the dialog.
+    if (watched == dialog_.get() && event->type() == QEvent::PaletteChange)
+        QMetaObject::invokeMethod(this, &OpenDialog::fitSelectionColours, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
 
@@ -113,6 +118,10 @@ void OpenDialog::fitFirstSize() {
     const int taller = std::max(0, FirstListHeight - splitter->height());
     dialog.resize(dialog.width() + growth, dialog.height() + taller);
     splitter->setSizes({placesWidth, splitter->width() + growth - placesWidth});
+}
+
+void OpenDialog::fitSelectionColours() {
+    for (auto* view : dialog_->findChildren<QAbstractItemView*>()) keepSelectionReadable(*view);
 }
 
 // On a screen smaller than the dialog, the dialog takes the screen's size, and it lies wholly

@@ -37,6 +37,8 @@ class OpenDialog : public QObject {
   private:
     void fitFirstSize();
     void fitScreen();
+    // The selected rows of the list and the places readable on the desktop's colours.
+    void fitSelectionColours();
 
     QWidget& owner_;
     std::unique_ptr<FileDialog> dialog_;

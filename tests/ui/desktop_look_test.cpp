@@ -1,17 +1,26 @@
 // The windows on the desktops users set up for themselves: a dark palette and a larger font,
-// set before the windows are made or while they show. Read from the pixels drawn: every text
-// stands out from what lies behind it by at least 4.5:1 (WCAG's AA level), a text on a
-// background the layout fixes keeps a colour fixed with it, and no option is cut.
+// set before the windows are made or while they show; and, run once for each, under the themes
+// desktops hand to Qt programs (OCTAVUE_TEST_THEME names whether the theme is light or dark):
+// GNOME's through Qt's GTK 3 plug-in, and qt6ct's colour schemes. Read from the pixels drawn:
+// every text stands out from what lies behind it by at least 4.5:1 (WCAG's AA level), every
+// picture by 3:1, a text on a background the layout fixes keeps a colour fixed with it, and no
+// option is cut.
 
+#include "application_setup.h"
 #include "application_windows.h"
 #include "char_pane.h"
 #include "child_window.h"
+#include "file_dialog.h"
 #include "temp_dir.h"
 #include "test_data.h"
 #include "window_driver.h"
 
+#include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,8 +28,10 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextEdit>
+#include <QTreeView>
 #include <cmath>
 #include <map>
+#include <memory>
 
 using namespace octavue;
 using namespace octavue::testing;
@@ -132,6 +143,24 @@ void setDesktopFont(const QFont& font) {
 }
 
 constexpr double LeastContrast = 4.5;
+constexpr double LeastPictureContrast = 3.0;
+
+// The desktop theme the test runs under ("light" or "dark"), or none.
+QString themeUnderTest() {
+    return qEnvironmentVariable("OCTAVUE_TEST_THEME");
+}
+
+// Whether the theme's plug-in is loaded: a theme that is not installed fails the test.
+bool platformThemeLoaded(const QString& plugin) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) &&
+           maps.readAll().contains(QStringLiteral("%1.so\n").arg(plugin).toUtf8());
+}
+
+// `area` of `text`, right of the icon it draws first.
+QRect pastIcon(QRect area, QSize iconSize) {
+    return area.adjusted(iconSize.width() + 4, 0, 0, 0);
+}
 
 } // namespace
 
@@ -148,15 +177,25 @@ class DesktopLookTest : public QObject {
     void checkMainWindow(TForm1& window);
     void checkViewer(TForm2& viewer, TForm4& preview);
     void checkInfo(TForm3& info);
+    void checkOpenDialog(FileDialog& dialog);
 
+    std::unique_ptr<ApplicationSetup> setup_; // the program's own style, as at start-up
     QPalette lightPalette_;
     QFont desktopFont_;
     TempDir dir_;
 };
 
 void DesktopLookTest::initTestCase() {
+    setup_ = std::make_unique<ApplicationSetup>();
     lightPalette_ = QApplication::palette();
     desktopFont_ = QApplication::font();
+    const QString theme = themeUnderTest();
+    if (theme.isEmpty()) return;
+    const QString plugin = qEnvironmentVariable("QT_QPA_PLATFORMTHEME");
+    QVERIFY2(platformThemeLoaded(plugin), qPrintable(plugin + " is not loaded"));
+    const double window = luminance(QApplication::palette().color(QPalette::Window));
+    QVERIFY2(theme == QStringLiteral("dark") ? window < 0.2 : window > 0.5,
+             qPrintable(QStringLiteral("the desktop's palette is not %1").arg(theme)));
 }
 
 void DesktopLookTest::cleanup() {
@@ -168,6 +207,12 @@ void DesktopLookTest::everyTextReadableAndWhole_data() {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<int>("points");
     QTest::addColumn<bool>("whileShowing"); // the desktop changes once the windows are made
+    if (const QString theme = themeUnderTest(); !theme.isEmpty()) {
+        // The desktop's own palette, as its theme hands it out.
+        QTest::newRow(qPrintable(theme)) << false << 0 << false;
+        QTest::newRow(qPrintable(theme + ", 14 pt")) << false << 14 << false;
+        return;
+    }
     QTest::newRow("light") << false << 0 << false;
     QTest::newRow("dark") << true << 0 << false;
     QTest::newRow("dark, 11 pt") << true << 11 << false;
@@ -216,6 +261,16 @@ void DesktopLookTest::everyTextReadableAndWhole() {
         },
         "info window");
     windows.Form1.Label1Click();
+    if (QTest::currentTestFailed()) return;
+
+    // The open dialog, in the folder of the file opened last.
+    whenModal<FileDialog>(
+        [&](FileDialog& dialog) {
+            checkOpenDialog(dialog);
+            dialog.reject();
+        },
+        "open dialog");
+    windows.Form1.Nouveaufichier1Click();
 }
 
 void DesktopLookTest::checkMainWindow(TForm1& window) {
@@ -264,6 +319,11 @@ void DesktopLookTest::checkViewer(TForm2& viewer, TForm4& preview) {
         // The caption, right of the image.
         const QRect caption = button->rect().adjusted(button->iconSize().width() + 6, 0, 0, 0);
         QVERIFY2(inkOf(*button, caption).ratio() >= LeastContrast, qPrintable(button->text()));
+        // The picture, left of the caption, against what lies right behind it.
+        const QRect picture(0, 0, button->iconSize().width() + 6, button->height());
+        const Ink ink = inkOf(*button, picture);
+        QVERIFY2(ink.ratio() >= LeastPictureContrast,
+                 qPrintable(button->text() + QStringLiteral(": picture %1").arg(ink.ratio())));
     }
     QVERIFY(preview.isVisible());
     for (auto* label : preview.findChildren<QLabel*>()) {
@@ -302,6 +362,40 @@ void DesktopLookTest::checkInfo(TForm3& info) {
             LeastContrast);
     QCOMPARE(ok->font().family(), QStringLiteral("DejaVu Sans"));
     QCOMPARE(ok->font().pointSize(), 8);
+}
+
+void DesktopLookTest::checkOpenDialog(FileDialog& dialog) {
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto readable = [](const Ink& ink, const QString& what) {
+        QVERIFY2(ink.ratio() >= LeastContrast,
+                 qPrintable(what + QStringLiteral(": contrast %1").arg(ink.ratio())));
+    };
+    auto* list = dialog.findChild<QTreeView*>();
+    QVERIFY(QTest::qWaitFor([&] { return list->model()->rowCount() > 0; }));
+    const QModelIndex name = list->model()->index(0, 0);
+    readable(inkOf(*list->viewport(), pastIcon(list->visualRect(name), list->iconSize())),
+             name.data().toString());
+    QHeaderView& header = *list->header();
+    for (int column = 0; column < header.count(); ++column) {
+        const QRect section(header.sectionViewportPosition(column), 0, header.sectionSize(column),
+                            header.height());
+        readable(inkOf(*header.viewport(), section), QStringLiteral("column %1").arg(column));
+    }
+    auto* places = dialog.findChild<QListWidget*>();
+    QVERIFY(QTest::qWaitFor([&] { return places->count() > 0; }));
+    readable(inkOf(*places->viewport(),
+                   pastIcon(places->visualItemRect(places->item(0)), places->iconSize())),
+             places->item(0)->text());
+    auto* typed = dialog.findChild<QLineEdit*>();
+    typed->setText(QStringLiteral("Photo.bmp"));
+    readable(inkOf(*typed), QStringLiteral("the name box"));
+    for (auto* label : dialog.findChildren<QLabel*>())
+        if (label->isVisible()) readable(inkOf(*label), label->text());
+    for (auto* button : dialog.findChildren<QPushButton*>())
+        if (button->isVisible() && button->isEnabled())
+            readable(
+                inkOf(*button, pastIcon(button->rect().adjusted(3, 3, -3, -3), button->iconSize())),
+                button->text());
 }
 
 QTEST_MAIN(DesktopLookTest)
