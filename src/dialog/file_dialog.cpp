@@ -164,6 +164,9 @@ void FileDialog::makeViews() {
     places_ = new QListWidget(splitter);
     places_->setObjectName(QStringLiteral("sidebar"));
     places_->setAccessibleName(QStringLiteral("Barre latérale"));
+    // A name longer than the pane is elided, rather than the pane scrolled sideways.
+    places_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    places_->setTextElideMode(Qt::ElideRight);
 
     views_ = new QStackedWidget(splitter);
     list_ = new QListView(views_);
@@ -182,6 +185,11 @@ void FileDialog::makeViews() {
     tree_->setSortingEnabled(true);
     tree_->sortByColumn(FolderModel::NameColumn, Qt::AscendingOrder);
     tree_->setTextElideMode(Qt::ElideMiddle);
+    // The names take the width the other columns leave, elided where they need more: every
+    // column stays in view, however narrow the dialog or large the font.
+    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setTextElideMode(Qt::ElideRight);
+    tree_->header()->setSectionResizeMode(FolderModel::NameColumn, QHeaderView::Stretch);
     for (QAbstractItemView* view :
          {static_cast<QAbstractItemView*>(list_), static_cast<QAbstractItemView*>(tree_)}) {
         view->setAccessibleName(QStringLiteral("Fichiers"));
@@ -280,7 +288,8 @@ void FileDialog::fillPlaces(const std::vector<Place>& places) {
     // growing as far as its screen lets it, and the list giving the rest.
     auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
     QList<int> sizes = splitter->sizes();
-    const int need = places_->sizeHintForColumn(0) + 2 * places_->frameWidth();
+    const int need =
+        std::min(places_->sizeHintForColumn(0) + 2 * places_->frameWidth(), width() / 3);
     if (sizes.size() != 2 || sizes[0] <= 0 || sizes[0] >= need) return;
     const int wider = need - sizes[0];
     const int room = screen()->availableGeometry().right() + 1 - frameGeometry().right() - 1;
@@ -288,6 +297,21 @@ void FileDialog::fillPlaces(const std::vector<Place>& places) {
     resize(width() + grown, height());
     sizes[0] = need;
     sizes[1] -= wider - grown;
+    splitter->setSizes(sizes);
+}
+
+void FileDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    keepPlacesWithinThird();
+}
+
+void FileDialog::keepPlacesWithinThird() {
+    auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
+    QList<int> sizes = splitter->sizes();
+    const int most = width() / 3;
+    if (sizes.size() != 2 || sizes[0] <= most) return;
+    sizes[1] += sizes[0] - most;
+    sizes[0] = most;
     splitter->setSizes(sizes);
 }
 

@@ -66,11 +66,14 @@ class FileDialog : public QDialog {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void makeTopRow();
     void makeKeys();
     void fillPlaces(const std::vector<Place>& places);
+    // The places' pane no wider than a third of the dialog, its names elided past that.
+    void keepPlacesWithinThird();
     void makeViews();
     void makeBottomRows();
     void connectParts();

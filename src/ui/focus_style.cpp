@@ -73,7 +73,14 @@ void FocusStyle::drawCaption(ControlElement element, const QStyleOption& option,
     case Face::ToolButton:
         return draw(qstyleoption_cast<const QStyleOptionToolButton*>(&option));
     case Face::HeaderSection:
-        return draw(qstyleoption_cast<const QStyleOptionHeader*>(&option));
+        if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(&option)) {
+            // Elided, rather than cut, in a section too narrow for it.
+            QStyleOptionHeader elided = *header;
+            elided.text =
+                elided.fontMetrics.elidedText(elided.text, Qt::ElideRight, elided.rect.width());
+            return draw(&elided);
+        }
+        return draw(static_cast<const QStyleOptionHeader*>(nullptr));
     case Face::PushButton:
         return draw(qstyleoption_cast<const QStyleOptionButton*>(&option));
     }

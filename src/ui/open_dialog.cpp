@@ -1,5 +1,6 @@
 #include "open_dialog.h"
 
+#include "column_widths.h"
 #include "drawn_colours.h"
 #include "file_dialog.h"
 #include "file_type_name.h"
@@ -18,6 +19,8 @@
 #include <QStyle>
 #include <QTreeView>
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace octavue {
 namespace {
@@ -45,27 +48,73 @@ QStringList columnSamples(int column) {
     }
 }
 
-// Each column as wide as its heading and its widest sample; the width they take together.
-int fitColumns(QTreeView& list) {
-    QHeaderView& header = *list.header();
+// How wide the list's text `sample` is, inside an item's focus frame, with a blank either side.
+int itemWidth(const QTreeView& list, const QString& sample) {
     const QFontMetrics metrics(list.font());
-    // An item's text sits inside its focus frame, with a blank either side.
-    const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) +
-                        metrics.horizontalAdvance(u' ') * 2;
-    int total = 0;
+    return metrics.horizontalAdvance(sample) + metrics.horizontalAdvance(u' ') * 2 +
+           2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+}
+
+// What each column needs: comfortable, its heading and widest sample whole; at least, the
+// beginning of a name, a size and a date whole, and a type's heading.
+std::vector<ColumnNeed> columnNeeds(QTreeView& list) {
+    const QHeaderView& header = *list.header();
+    std::vector<ColumnNeed> needs;
     for (int column = 0; column < header.count(); ++column) {
-        int width = header.sectionSizeHint(column);
+        int widest = 0;
         for (const QString& sample : columnSamples(column))
-            width = std::max(width, metrics.horizontalAdvance(sample) + margins);
-        if (column == FolderModel::NameColumn) // names follow their icon
-            width += list.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &list);
-        header.resizeSection(column, width);
-        total += width;
+            widest = std::max(widest, itemWidth(list, sample));
+        const int heading = header.sectionSizeHint(column);
+        ColumnNeed need{std::max(heading, widest), heading};
+        if (column == FolderModel::NameColumn) { // names follow their icon
+            const int icon = list.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &list);
+            need.comfortable += icon;
+            need.least = std::max(heading, icon + itemWidth(list, QStringLiteral("wwwwww")));
+        } else if (column != FolderModel::TypeColumn) {
+            need.least = widest;
+        }
+        needs.push_back(need);
     }
-    return total;
+    return needs;
+}
+
+int totalWidth(const std::vector<int>& widths) {
+    return std::accumulate(widths.begin(), widths.end(), 0);
 }
 
 } // namespace
+
+// Each column as wide as its heading and its widest sample; the width they take together.
+int OpenDialog::comfortableColumnsWidth(QTreeView& list) {
+    int total = 0;
+    for (const ColumnNeed& need : columnNeeds(list)) total += need.comfortable;
+    return total;
+}
+
+// The columns share the list's width, the names taking what the others leave; the places
+// give way when even the columns' least would not fit beside them.
+void OpenDialog::fitColumns() {
+    FileDialog& dialog = *dialog_;
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* places = dialog.findChild<QListWidget*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    const std::vector<ColumnNeed> needs = columnNeeds(*list);
+    std::vector<int> least;
+    for (const ColumnNeed& need : needs) least.push_back(need.least);
+    const int listLeast = totalWidth(least) + list->width() - list->viewport()->width();
+    QList<int> sizes = splitter->sizes();
+    const int placesLeast = places->iconSize().width() + itemWidth(*list, QStringLiteral("www"));
+    if (sizes.size() == 2 && sizes[1] < listLeast && sizes[0] > placesLeast) {
+        const int moved = std::min(sizes[0] - placesLeast, listLeast - sizes[1]);
+        sizes[0] -= moved;
+        sizes[1] += moved;
+        splitter->setSizes(sizes); // the list's resize comes back here
+    }
+    const std::vector<int> widths = columnWidths(needs, list->viewport()->width());
+    QHeaderView& header = *list->header();
+    for (int column = 0; column < header.count(); ++column)
+        if (column != FolderModel::NameColumn) header.resizeSection(column, widths[column]);
+}
 
 OpenDialog::OpenDialog(QWidget& owner) : owner_(owner) {}
 
@@ -94,6 +143,9 @@ bool OpenDialog::eventFilter(QObject* watched, QEvent* event) {
         if (!fitted_) fitFirstSize();
         fitScreen();
     }
+    if (dialog_ && event->type() == QEvent::Resize &&
+        watched == dialog_->findChild<QTreeView*>(QStringLiteral("treeView"))->viewport())
+        fitColumns();
     // Once the views have taken the desktop's new colours, which they do after the dialog.
     if (watched == dialog_.get() && event->type() == QEvent::PaletteChange)
         QMetaObject::invokeMethod(this, &OpenDialog::fitSelectionColours, Qt::QueuedConnection);
@@ -110,14 +162,21 @@ void OpenDialog::fitFirstSize() {
 
     // The places at the left as wide as their names ("Ordinateur" and the home folder), the
     // list wide enough for its columns and as tall as in Qt's own dialog.
-    const int placesWidth = places->sizeHintForColumn(0) + 2 * places->frameWidth();
-    const int listWidth = splitter->width() - placesWidth - splitter->handleWidth();
-    const int columnsWidth = fitColumns(*list);
+    const int columnsWidth = comfortableColumnsWidth(*list);
     const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int growth = std::max(0, columnsWidth + scrollBar + 2 * list->frameWidth() - listWidth);
+    const int listNeed = columnsWidth + scrollBar + 2 * list->frameWidth();
+    // The places no wider than half the list, a third of the dialog.
+    const int placesWidth =
+        std::min(places->sizeHintForColumn(0) + 2 * places->frameWidth(), listNeed / 2);
+    const int listWidth = splitter->width() - placesWidth - splitter->handleWidth();
+    const int growth = std::max(0, listNeed - listWidth);
     const int taller = std::max(0, FirstListHeight - splitter->height());
     dialog.resize(dialog.width() + growth, dialog.height() + taller);
     splitter->setSizes({placesWidth, splitter->width() + growth - placesWidth});
+    dialog.layout()->activate();
+    fitColumns();
+    // Fitted again at each change of the list's width.
+    list->viewport()->installEventFilter(this);
 }
 
 void OpenDialog::fitSelectionColours() {
