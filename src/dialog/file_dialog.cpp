@@ -316,6 +316,11 @@ void FileDialog::keepPlacesWithinThird() {
 }
 
 void FileDialog::connectParts() {
+    // The name box that named an entry names it still once it is renamed.
+    connect(model_, &FolderModel::renamed, this,
+            [this](const QString& before, const QString& after) {
+                if (typedName() == before) name_->setText(after);
+            });
     connect(buttons_, &QDialogButtonBox::accepted, this, &FileDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &FileDialog::reject);
     connect(back_, &QToolButton::clicked, this, &FileDialog::goBack);
@@ -453,7 +458,11 @@ void FileDialog::activateRow(int row) {
     if (row < 0) return;
     // An entry whose kind the listing knows is gone into or chosen at once.
     const FolderEntry& entry = model_->entry(row);
-    if (entry.kind == EntryKind::Folder) return goTo(cleanPath(model_->pathOf(row)), true);
+    if (entry.kind == EntryKind::Folder) {
+        // The name typed, or the file's selected before, belongs to the folder left.
+        name_->clear();
+        return goTo(cleanPath(model_->pathOf(row)), true);
+    }
     if (entry.stated) return choose(model_->pathOf(row));
     lookAndChoose(model_->pathOf(row));
 }

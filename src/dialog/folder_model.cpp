@@ -262,7 +262,8 @@ bool FolderModel::setData(const QModelIndex& index, const QVariant& value, int r
         emit renameRefused(name, 0);
         return false;
     }
-    const std::string from = pathOf(index.row()), bytes = name.toStdString();
+    const std::string from = pathOf(index.row());
+    const std::string bytes = editedName(row.entry.name, name.toStdString());
     const std::string to = from.substr(0, from.size() - row.entry.name.size()) + bytes;
     const std::string before = row.entry.name;
     // The row shows its new name once the disk has taken it.
@@ -285,10 +286,12 @@ void FolderModel::renameRow(const std::string& from, const std::string& to) {
     Row& renamed = rows_[std::size_t(row)];
     rowByName_.erase(from);
     rowByName_.emplace(to, std::size_t(row));
+    const QString before = renamed.name;
     FolderEntry entry = std::move(renamed.entry);
     entry.name = to;
     renamed = makeRow(std::move(entry));
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    emit this->renamed(before, renamed.name);
 }
 
 std::string FolderModel::pathOf(int row) const {

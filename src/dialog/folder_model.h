@@ -70,8 +70,8 @@ class FolderModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // A name can be edited, which renames its entry off the window thread: the name typed is
-    // taken as UTF-8.
+    // A name can be edited, which renames its entry off the window thread: what the edit left
+    // alone keeps the name's own bytes, what was typed is taken as UTF-8.
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
@@ -85,6 +85,8 @@ class FolderModel : public QAbstractTableModel {
     // An entry could not take the name `name`; `error` is the errno, or 0 for a name that no
     // entry can have.
     void renameRefused(const QString& name, int error);
+    // An entry shown as `before` now shows as `after`, renamed here.
+    void renamed(const QString& before, const QString& after);
     // More of the listing has come: names, statuses, its end or its failure, or the folder's
     // rights.
     void listingChanged();

@@ -103,6 +103,13 @@ void DialogKeysTest::keys_data() {
         QTest::keyClick(&nameBox(dialog), Qt::Key_Delete);
     }) << "haut/bas"
                                             << "bc";
+    // A folder's name typed goes into it, and leaves the box empty for the next name.
+    QTest::newRow("a folder's name, Return") << Press([](FileDialog& dialog) {
+        nameBox(dialog).setText("dedans");
+        nameBox(dialog).setFocus();
+        QTest::keyClick(&nameBox(dialog), Qt::Key_Return);
+    }) << "haut/bas/dedans"
+                                             << "";
 }
 
 void DialogKeysTest::keys() {
@@ -110,7 +117,7 @@ void DialogKeysTest::keys() {
     QFETCH(QString, folder);
     QFETCH(QString, typed);
     TempDir files;
-    fs::create_directories(files.path() / "haut" / "bas");
+    fs::create_directories(files.path() / "haut" / "bas" / "dedans");
     files.write("haut/bas/f.bin", {1});
     const QString root = QString::fromStdString(files.path().string()) + u'/';
 
@@ -120,7 +127,7 @@ void DialogKeysTest::keys() {
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     dialog.setFolder((files.path() / "haut").string());
     dialog.setFolder((files.path() / "haut" / "bas").string());
-    QVERIFY(listedWith(dialog, "f.bin"));
+    QVERIFY(listedWith(dialog, "f.bin") && listedWith(dialog, "dedans"));
     listOf(dialog).setFocus();
     press(dialog);
     QCOMPARE(QString::fromStdString(dialog.folder()), root + folder);

@@ -115,6 +115,7 @@ class EntryChangesTest : public QObject {
 
   private slots:
     void initTestCase();
+    void renameKeepsTheNamesBytes();
     void changes_data();
     void changes();
     void newFolderDisabledWhereNothingCanBeMade();
@@ -129,6 +130,42 @@ void EntryChangesTest::initTestCase() {
     // The trash of this test's own.
     qputenv("XDG_DATA_HOME", data.path().c_str());
     setup = std::make_unique<ApplicationSetup>();
+}
+
+// A name that is not UTF-8, edited at its end: its other bytes stay as they were, and the name
+// box, which named it, names it by its new name.
+void EntryChangesTest::renameKeepsTheNamesBytes() {
+    TempDir files;
+    files.write("caf\xE9.txt", {'a'});
+    FileDialog dialog(&owner);
+    QString boxBefore, boxAfter;
+    bool renamedOnDisk = false;
+    whenModal<FileDialog>(
+        [&](FileDialog& shown) {
+            QTreeView& list = listOf(shown);
+            QVERIFY(QTest::qWaitForWindowActive(&shown));
+            QVERIFY(select(shown, "caf\xE9.txt"));
+            auto* box = shown.findChild<QLineEdit*>("fileNameEdit");
+            boxBefore = box->text();
+            QTest::keyClick(&list, Qt::Key_F2);
+            QLineEdit* edit = editor(list);
+            QVERIFY(edit);
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClick(edit, Qt::Key_X);
+            QTest::keyClick(edit, Qt::Key_Return);
+            renamedOnDisk =
+                QTest::qWaitFor([&] { return fs::exists(files.path() / "caf\xE9.txtx"); }, 3000);
+            (void)QTest::qWaitFor([&] { return box->text() != boxBefore; }, 2000);
+            boxAfter = box->text();
+            shown.reject();
+        },
+        "open dialog");
+    dialog.setFolder(files.path().string());
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QVERIFY(renamedOnDisk);
+    QCOMPARE(std::distance(fs::directory_iterator(files.path()), fs::directory_iterator()), 1);
+    QCOMPARE(boxBefore, u"caf\uFFFD.txt"_s);
+    QCOMPARE(boxAfter, u"caf\uFFFD.txtx"_s);
 }
 
 void EntryChangesTest::changes_data() {

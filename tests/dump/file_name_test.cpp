@@ -52,5 +52,29 @@ TEST(FileName, ReadableName) {
     for (const Case& c : cases) EXPECT_EQ(readableName(c.bytes), c.shown) << c.bytes;
 }
 
+// An edited name keeps the bytes the edit left alone, those shown as U+FFFD among them.
+TEST(FileName, EditedName) {
+    const std::string r = "\xEF\xBF\xBD"; // U+FFFD
+    struct Case {
+        std::string bytes, edited, name;
+    } cases[] = {
+        {"caf\xE9.txt", "caf" + r + ".txtx", "caf\xE9.txtx"},   // typed at the end
+        {"caf\xE9.txt", "x-caf" + r + ".txt", "x-caf\xE9.txt"}, // at the start
+        {"caf\xE9.txt", "caf" + r + "-v2.txt", "caf\xE9-v2.txt"},
+        {"caf\xE9.txt", "cafe.txt", "cafe.txt"}, // the odd byte typed over
+        {"caf\xE9.txt", "caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
+        {"caf\xE9.txt", "autre", "autre"},
+        {"caf\xE9.txt", "caf" + r + ".txt", "caf\xE9.txt"}, // left as it was
+        {"\xFF\xFE", r + "a" + r,
+         "\xFF"
+         "a\xFE"},                                       // between two odd bytes
+        {"\xFF\xFE", r + r + r, "\xFF\xFE\xEF\xBF\xBD"}, // a U+FFFD typed keeps its own
+        {"aa", "aaa", "aaa"},                            // the start and end overlap
+        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9s", "\xC3\xA9t\xC3\xA9s"},
+        {"a\xE9", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(editedName(c.bytes, c.edited), c.name) << c.edited;
+}
+
 } // namespace
 } // namespace octavue
