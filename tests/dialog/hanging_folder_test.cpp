@@ -1,6 +1,7 @@
 // The open dialog on a folder that never answers (a FUSE folder whose listing and statuses hang
 // while the test runs, as a dead network mount's do): the dialog still takes Escape, a name typed
-// meanwhile opens, and quitting or SIGTERM ends the program at once.
+// meanwhile opens, and quitting or SIGTERM ends the program at once, SIGTERM through the window
+// thread as quitting does.
 
 #include "application_setup.h"
 #include "application_windows.h"
@@ -38,7 +39,8 @@ int quittingChild(int argc, char* argv[]) {
     QTimer::singleShot(0, &dialog, [&] { dialog.exec(); });
     QTimer::singleShot(300, &dialog, [how] {
         stampQuitting();
-        if (how == "SIGTERM") std::raise(SIGTERM);
+        // The signal alone, as from outside: the program ends through its own handler.
+        if (how == "SIGTERM") return (void)std::raise(SIGTERM);
         QApplication::quit();
     });
     return QApplication::exec();
@@ -111,6 +113,8 @@ void HangingFolderTest::quittingEndsTheProgramAtOnce() {
     if (how == u"quit") return checkEndedAtOnce(child);
     QVERIFY2(child.stamped, qPrintable(child.output));
     QVERIFY2(child.ended, "still running 10 s after SIGTERM");
+    // Through the event loop, as "Quitter" ends it, not by the signal's default action.
+    QVERIFY2(child.normalExit && child.exitCode == 0, qPrintable(child.output));
     QVERIFY2(child.quitTime < QuitWithin, qPrintable(QString::number(child.quitTime.count())));
 }
 
