@@ -53,6 +53,24 @@ void FocusStyle::drawControl(ControlElement element, const QStyleOption* option,
     painter->restore();
 }
 
+QColor FocusStyle::captionColour(const QStyleOption& option, Face face) const {
+    // Weighed once for each look of a face: a window's repaint draws many alike.
+    const QColor own = option.palette.color(QPalette::ButtonText);
+    const FaceLook look{int(face),
+                        option.rect.width(),
+                        option.rect.height(),
+                        int(option.state & (State_Enabled | State_Sunken | State_On |
+                                            State_MouseOver | State_Raised | State_AutoRaise)),
+                        option.palette.color(QPalette::Button).rgba(),
+                        own.rgba()};
+    if (const auto known = captionColours_.find(look); known != captionColours_.end())
+        return QColor::fromRgba(known->second);
+    if (captionColours_.size() >= MaxCaptionColours) captionColours_.clear();
+    const QColor text = readableOn(own, faceColours(*this, option, face));
+    captionColours_.emplace(look, text.rgba());
+    return text;
+}
+
 void FocusStyle::drawCaption(ControlElement element, const QStyleOption& option, QPainter* painter,
                              const QWidget* widget) const {
     // A disabled control's caption is greyed on purpose.
@@ -61,8 +79,7 @@ void FocusStyle::drawCaption(ControlElement element, const QStyleOption& option,
     const Face face = element == CE_ToolButtonLabel ? Face::ToolButton
                       : element == CE_HeaderLabel   ? Face::HeaderSection
                                                     : Face::PushButton;
-    const QColor text =
-        readableOn(option.palette.color(QPalette::ButtonText), faceColours(*this, option, face));
+    const QColor text = captionColour(option, face);
     const auto draw = [&](const auto* caption) {
         if (!caption) return QProxyStyle::drawControl(element, &option, painter, widget);
         auto readable = *caption;

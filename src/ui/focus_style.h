@@ -1,6 +1,10 @@
 #pragma once
 
+#include "drawn_colours.h"
+
 #include <QProxyStyle>
+#include <map>
+#include <tuple>
 
 namespace octavue {
 
@@ -30,8 +34,15 @@ class FocusStyle : public QProxyStyle {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // A face's kind, size and state, and the palette's button and caption colours.
+    using FaceLook = std::tuple<int, int, int, int, QRgb, QRgb>;
+    static constexpr std::size_t MaxCaptionColours = 256;
+
+    QColor captionColour(const QStyleOption& option, Face face) const;
     void drawCaption(ControlElement element, const QStyleOption& option, QPainter* painter,
                      const QWidget* widget) const;
+
+    mutable std::map<FaceLook, QRgb> captionColours_; // the colour each look's caption takes
 };
 
 } // namespace octavue

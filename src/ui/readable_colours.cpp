@@ -14,11 +14,11 @@ double luminance(QColor colour) {
            0.0722 * linear(colour.blueF());
 }
 
+// In the 8 bits a channel is drawn with, so that the contrast weighed is the one drawn.
 QColor mixed(QColor from, QColor to, double share) {
-    const auto channel = [&](double a, double b) { return a + (b - a) * share; };
-    return QColor::fromRgbF(float(channel(from.redF(), to.redF())),
-                            float(channel(from.greenF(), to.greenF())),
-                            float(channel(from.blueF(), to.blueF())));
+    const auto channel = [&](int a, int b) { return int(std::lround(a + (b - a) * share)); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                  channel(from.blue(), to.blue()));
 }
 
 // `moving` taken towards white or black, away from `fixed`, by as small a step as reaches
