@@ -25,6 +25,9 @@ FolderSort::FolderSort(FolderModel& model, QObject* parent)
     setSourceModel(&model);
     connect(&model, &FolderModel::listingChanged, this, &FolderSort::listingChanged);
     connect(&model, &QAbstractItemModel::modelReset, this, [this] { sortedRows_ = 0; });
+    // A row added as the folder changes on disk: a rename from outside takes one row out and
+    // puts one in, leaving the count as it was.
+    connect(&model, &QAbstractItemModel::rowsInserted, this, [this] { namesChanged_ = true; });
 }
 
 void FolderSort::setShowHidden(bool show) {
@@ -79,7 +82,7 @@ void FolderSort::listingChanged() {
     const bool moved =
         model_.kindChanges() != sortedKinds_ ||
         (sortColumn() != FolderModel::NameColumn && model_.statusChanges() != sortedStatuses_);
-    if (model_.ended() && (rows != sortedRows_ || moved)) return sortNow();
+    if (model_.ended() && (rows != sortedRows_ || moved || namesChanged_)) return sortNow();
     if (model_.listed() && !model_.ended() && rows != sortedRows_) return sortNow();
     if (sortPending_ || rows < 2 * sortedRows_ || rows == sortedRows_) return;
     const qint64 wait =
@@ -98,6 +101,7 @@ void FolderSort::sortNow() {
     sortedRows_ = model_.rowCount();
     sortedKinds_ = model_.kindChanges();
     sortedStatuses_ = model_.statusChanges();
+    namesChanged_ = false;
     invalidate();
 }
 

@@ -11,8 +11,8 @@ class FolderModel;
 // once. Entries whose name starts with "." are left out unless asked for, as in Qt's dialog;
 // the switch filters the rows in memory, without reading the folder again.
 // A folder listed in batches is sorted as its rows come, each time they have doubled and at
-// most every quarter of a second, once they are all in, and once more when the statuses have
-// moved a row.
+// most every quarter of a second, once they are all in, once more when the statuses have
+// moved a row, and when a change on disk has added one (a rename from outside among them).
 class FolderSort : public QSortFilterProxyModel {
     Q_OBJECT
 
@@ -41,6 +41,7 @@ class FolderSort : public QSortFilterProxyModel {
     int sortedRows_ = 0;
     int sortedKinds_ = 0;
     int sortedStatuses_ = 0;
+    bool namesChanged_ = false; // rows added since the last sort
 };
 
 } // namespace octavue

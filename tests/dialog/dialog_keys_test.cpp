@@ -183,6 +183,19 @@ void DialogKeysTest::aRefreshShowsWhatChangedOnDisk() {
     fs::remove(files.path() / "nouveau.bin");
     QTest::keyClick(&listOf(dialog), Qt::Key_F5);
     QVERIFY(QTest::qWaitFor([&] { return dialog.model().rowOf("nouveau.bin") < 0; }, 5000));
+
+    // A rename from outside: the row takes its place in the order, first here.
+    files.write("b.bin", {2});
+    files.write("c.bin", {3});
+    QVERIFY(listedWith(dialog, "c.bin"));
+    fs::rename(files.path() / "c.bin", files.path() / "0-premier.bin");
+    QVERIFY(listedWith(dialog, "0-premier.bin"));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return dialog.list().modelRow(dialog.list().index(0, 0)) ==
+                   dialog.model().rowOf("0-premier.bin");
+        },
+        2000));
 }
 
 void DialogKeysTest::typedAndPastedNames_data() {
