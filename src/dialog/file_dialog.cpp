@@ -116,14 +116,8 @@ FileDialog::FileDialog(QWidget* parent)
     makeKeys();
     connectParts();
     name_->setFocus();
-    // The places are looked at off the window thread: a bookmark may lie on a mount that no
-    // longer answers. The computer is there at once.
+    // The computer is there at once; the rest comes with each showing (lookForPlaces).
     fillPlaces({{Place::Kind::Computer, "Ordinateur", ""}});
-    placesLookup_ = OffThread<std::vector<Place>>([] { return userPlaces(userPlaceSources()); },
-                                                  noticeOnWindowThread(*this, [this] {
-                                                      if (const auto places = placesLookup_.take())
-                                                          fillPlaces(*places);
-                                                  }));
 }
 
 FileDialog::~FileDialog() = default;
@@ -298,6 +292,26 @@ void FileDialog::fillPlaces(const std::vector<Place>& places) {
     sizes[0] = need;
     sizes[1] -= wider - grown;
     splitter->setSizes(sizes);
+}
+
+void FileDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    lookForPlaces();
+}
+
+// The places are looked at off the window thread, a bookmark may lie on a mount that no longer
+// answers, and afresh at each showing: a disk mounted or a bookmark made since shows. One look
+// at a time: while one waits on a dead disk, the places stay as they were.
+void FileDialog::lookForPlaces() {
+    if (lookingForPlaces_) return;
+    lookingForPlaces_ = true;
+    placesLookup_ = OffThread<std::vector<Place>>([] { return userPlaces(userPlaceSources()); },
+                                                  noticeOnWindowThread(*this, [this] {
+                                                      const auto places = placesLookup_.take();
+                                                      if (!places) return;
+                                                      lookingForPlaces_ = false;
+                                                      fillPlaces(*places);
+                                                  }));
 }
 
 void FileDialog::resizeEvent(QResizeEvent* event) {

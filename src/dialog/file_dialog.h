@@ -67,10 +67,12 @@ class FileDialog : public QDialog {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void makeTopRow();
     void makeKeys();
+    void lookForPlaces();
     void fillPlaces(const std::vector<Place>& places);
     // The places' pane no wider than a third of the dialog, its names elided past that.
     void keepPlacesWithinThird();
@@ -136,6 +138,7 @@ class FileDialog : public QDialog {
     int looks_ = 0; // the number of the last look
     PathLookup lookup_;
     OffThread<std::vector<Place>> placesLookup_;
+    bool lookingForPlaces_ = false;
 };
 
 } // namespace octavue

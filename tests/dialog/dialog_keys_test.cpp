@@ -167,6 +167,15 @@ void DialogKeysTest::returnOnAPlaceOpensIt() {
     places.setCurrentRow(2);
     QTest::keyClick(&places, Qt::Key_Return);
     QCOMPARE(dialog.folder(), saved.string());
+
+    // A bookmark made while the dialog is away shows at its next showing.
+    dialog.hide();
+    fs::create_directories(home.path() / "Photos");
+    std::ofstream(home.path() / ".config" / "gtk-3.0" / "bookmarks", std::ios::app)
+        << "file://" << home.path().string() << "/Photos Mes photos\n";
+    dialog.show();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return places.count() == 5 && places.item(3)->text() == u"Mes photos"; }, 5000));
 }
 
 // A file saved in the folder shown appears by itself; F5 lists the folder again too.
