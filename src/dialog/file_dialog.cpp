@@ -270,6 +270,9 @@ void FileDialog::makeKeys() {
 }
 
 void FileDialog::fillPlaces(const std::vector<Place>& places) {
+    // Places as they were stay as they are, the one chosen with them.
+    if (places == shownPlaces_) return;
+    shownPlaces_ = places;
     places_->clear();
     for (const Place& place : places) {
         const QString label =

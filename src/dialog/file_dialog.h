@@ -139,6 +139,7 @@ class FileDialog : public QDialog {
     PathLookup lookup_;
     OffThread<std::vector<Place>> placesLookup_;
     bool lookingForPlaces_ = false;
+    std::vector<Place> shownPlaces_;
 };
 
 } // namespace octavue

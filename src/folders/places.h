@@ -14,6 +14,8 @@ struct Place {
     Kind kind;
     std::string label;
     std::string path; // "" for the computer, which the dialog shows as "/"
+
+    bool operator==(const Place&) const = default;
 };
 
 // Where the places come from: the home folder, the desktop's settings folder, the user's name
