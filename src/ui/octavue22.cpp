@@ -131,11 +131,6 @@ bool TForm2::waitForPage(const PageState& state) {
         this, file_->FileName,
         {.over = [&] { return bytes.failed() || bytes.holds(state.start, state.position); },
          .progress = [&] { return std::pair(bytes.bytesRead(), std::int64_t(bytes.size())); }});
-    for (QToolButton* button :
-         {ui->ToolButton4, ui->ToolButton1, ui->ToolButton2, ui->ToolButton5, ui->ToolButton3})
-        navyPictures_.emplace_back(button, button->icon());
-    fitToolBarColours();
-
     connect(this, &TForm2::loadChanged, &progress, &LoadProgress::recheck, Qt::QueuedConnection);
     // A notice already on its way was sent before the wait listened: the next change sends one.
     newsPosted_ = false;

@@ -82,14 +82,14 @@ int totalWidth(const std::vector<int>& widths) {
     return std::accumulate(widths.begin(), widths.end(), 0);
 }
 
-} // namespace
-
 // Each column as wide as its heading and its widest sample; the width they take together.
-int OpenDialog::comfortableColumnsWidth(QTreeView& list) {
+int comfortableColumnsWidth(QTreeView& list) {
     int total = 0;
     for (const ColumnNeed& need : columnNeeds(list)) total += need.comfortable;
     return total;
 }
+
+} // namespace
 
 // The columns share the list's width, the names taking what the others leave; the places
 // give way when even the columns' least would not fit beside them.

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-class QTreeView;
 class QWidget;
 
 namespace octavue {
@@ -38,7 +37,6 @@ class OpenDialog : public QObject {
   private:
     void fitFirstSize();
     void fitScreen();
-    static int comfortableColumnsWidth(QTreeView& list);
     void fitColumns();
     // The selected rows of the list and the places readable on the desktop's colours.
     void fitSelectionColours();
