@@ -6,6 +6,7 @@
 #include "system_reason.h"
 #include "window_thread.h"
 
+#include <cerrno>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QMenu>
@@ -92,7 +93,8 @@ void EntryMenu::trashCurrent(QAbstractItemView& view) {
             trashing_.erase(move);
             if (outcome->moved && folder != model_.folder()) return;
             trashed(name, shown, *outcome);
-        }));
+        }),
+        TrashOutcome{.moved = false, .error = EAGAIN, .trashedAs = {}});
 }
 
 void EntryMenu::trashed(const std::string& name, const QString& shown,
@@ -129,7 +131,8 @@ void EntryMenu::makeFolder(QAbstractItemView& view) {
             view.setCurrentIndex(shown);
             view.scrollTo(shown);
             view.edit(shown);
-        }));
+        }),
+        NewFolder{.error = EAGAIN, .name = {}});
 }
 
 void EntryMenu::refuseName(const QString& name, int error) {

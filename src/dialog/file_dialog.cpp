@@ -299,7 +299,15 @@ void FileDialog::fillPlaces(const std::vector<Place>& places) {
 
 void FileDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    model_->takeUpAgain();
     lookForPlaces();
+}
+
+// Out of sight, the dialog holds no thread nor watch on the folder: a disk that stops
+// answering meanwhile holds nothing of it.
+void FileDialog::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    model_->letGo();
 }
 
 // The places are looked at off the window thread, a bookmark may lie on a mount that no longer
@@ -314,7 +322,8 @@ void FileDialog::lookForPlaces() {
                                                       if (!places) return;
                                                       lookingForPlaces_ = false;
                                                       fillPlaces(*places);
-                                                  }));
+                                                  }),
+                                                  shownPlaces_);
 }
 
 void FileDialog::resizeEvent(QResizeEvent* event) {
@@ -394,7 +403,8 @@ void FileDialog::startOn(const std::string& path) {
         toSelect_ = shownFileName(path);
         name_->setText(shown(shownFileName(path)));
         lookAt(folder, [this, folder](const PathAnswer& answer) {
-            if (answer.kind != PathKind::Folder && model_->folder() == folder)
+            if (answer.kind != PathKind::Folder && !answer.nearestFolder.empty() &&
+                model_->folder() == folder)
                 goTo(answer.nearestFolder, false);
         });
     }

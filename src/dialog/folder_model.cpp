@@ -5,6 +5,7 @@
 #include "folder_edits.h"
 #include "window_thread.h"
 
+#include <cerrno>
 #include <QCollator>
 #include <QDateTime>
 #include <QFileIconProvider>
@@ -91,6 +92,7 @@ FolderModel::Row FolderModel::makeRow(FolderEntry entry) const {
 void FolderModel::setFolder(const std::string& folder) {
     beginResetModel();
     folder_ = folder;
+    lettingGo_ = false;
     rows_.clear();
     rowByName_.clear();
     relisted_.reset();
@@ -100,17 +102,9 @@ void FolderModel::setFolder(const std::string& folder) {
         rows_.push_back(makeRow({.name = "/", .kind = EntryKind::Folder, .stated = true}));
         rowByName_.emplace("/", 0);
         listing_ = FolderListing();
-        rights_ = OffThread<bool>();
         listed_ = ended_ = true;
     } else {
         startListing();
-        rights_ = OffThread<bool>([folder] { return mayWriteIn(folder); },
-                                  noticeOnWindowThread(*this, [this] {
-                                      if (const auto writable = rights_.take()) {
-                                          writable_ = *writable;
-                                          emit listingChanged();
-                                      }
-                                  }));
     }
     endResetModel();
     emit listingChanged();
@@ -125,7 +119,18 @@ void FolderModel::refresh() {
     startListing();
 }
 
+void FolderModel::letGo() {
+    if (folder_.empty() || lettingGo_) return;
+    listing_ = FolderListing();
+    lettingGo_ = true;
+}
+
+void FolderModel::takeUpAgain() {
+    if (lettingGo_) refresh();
+}
+
 void FolderModel::startListing() {
+    lettingGo_ = false;
     // Called on the listing's thread: the news are taken here, on the window thread.
     listing_ = FolderListing(folder_, [this] {
         QMetaObject::invokeMethod(this, &FolderModel::takeNews, Qt::QueuedConnection);
@@ -134,6 +139,7 @@ void FolderModel::startListing() {
 
 void FolderModel::takeNews() {
     ListingNews news = listing_.take();
+    if (news.writable) writable_ = *news.writable;
     if (relisted_) {
         for (FolderEntry& entry : news.added) relisted_->push_back(std::move(entry));
         for (auto& [index, entry] : news.stated) relisted_->at(index) = std::move(entry);
@@ -276,7 +282,8 @@ bool FolderModel::setData(const QModelIndex& index, const QVariant& value, int r
             renames_.erase(rename);
             if (*error != 0) return emit renameRefused(name, *error);
             if (folder == folder_) renameRow(before, bytes); // not a row of another folder
-        }));
+        }),
+        EAGAIN);
     return false;
 }
 

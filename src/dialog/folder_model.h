@@ -40,6 +40,10 @@ class FolderModel : public QAbstractTableModel {
     // Lists the folder shown again, keeping the rows that stay where they are, so that a
     // selection or an edit goes on: for F5, and when the folder changes on disk.
     void refresh();
+    // Stops listing and watching the folder, keeping its rows, while the list is out of sight;
+    // takeUpAgain() lists it again (as refresh does) if nothing else has since.
+    void letGo();
+    void takeUpAgain();
 
     // Every name of the folder is in.
     bool listed() const { return listed_; }
@@ -119,7 +123,7 @@ class FolderModel : public QAbstractTableModel {
     int error_ = 0;
     int kindChanges_ = 0, statusChanges_ = 0;
     std::vector<std::string> madeWhileRelisting_; // new folders the listing again may not hold
-    OffThread<bool> rights_;
+    bool lettingGo_ = false;
     std::list<OffThread<int>> renames_;
     QIcon headingIcon_, folderIcon_, fileIcon_;
     mutable QHash<QString, QString> types_; // a type's name by kind and extension

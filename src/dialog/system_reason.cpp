@@ -8,7 +8,7 @@ namespace octavue {
 namespace {
 
 // The reasons a user meets in a file dialog; any other is named by its number.
-constexpr std::array<std::pair<int, const char*>, 22> Reasons{{
+constexpr std::array<std::pair<int, const char*>, 23> Reasons{{
     {EEXIST, "ce nom est déjà pris"},
     {ENOTEMPTY, "ce nom est déjà pris"},
     {EACCES, "vous n'en avez pas le droit"},
@@ -31,6 +31,8 @@ constexpr std::array<std::pair<int, const char*>, 22> Reasons{{
     {EHOSTDOWN, "le disque réseau ne répond plus"},
     {ENOMEM, "la mémoire manque"},
     {EMFILE, "trop de fichiers sont ouverts"},
+    // Refused before it started: too many earlier calls still wait on disks that do not answer.
+    {EAGAIN, "trop d'opérations attendent encore la réponse d'un disque"},
 }};
 
 } // namespace

@@ -28,8 +28,4 @@ NewFolder makeNewFolder(const std::string& folder, const std::string& base) {
     return {EEXIST, {}};
 }
 
-bool mayWriteIn(const std::string& folder) {
-    return !folder.empty() && access(folder.c_str(), W_OK | X_OK) == 0;
-}
-
 } // namespace octavue

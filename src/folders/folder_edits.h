@@ -19,7 +19,4 @@ struct NewFolder {
 // Makes a folder named `base` in `folder`, or "`base`2", "`base`3"... when the name is taken.
 NewFolder makeNewFolder(const std::string& folder, const std::string& base);
 
-// Whether the user may make entries in `folder` (write and search rights).
-bool mayWriteIn(const std::string& folder);
-
 } // namespace octavue

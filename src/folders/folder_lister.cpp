@@ -1,6 +1,7 @@
 #include "folder_lister.h"
 
 #include "batch_pace.h"
+#include "disk_workers.h"
 #include "entry_status.h"
 #include "folder_names.h"
 #include "folder_watch.h"
@@ -9,9 +10,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <algorithm>
+#include <deque>
+#include <iterator>
 #include <fcntl.h>
-#include <system_error>
-#include <thread>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace octavue {
@@ -22,6 +27,11 @@ struct SharedListing {
     NewsBox<ListingNews> news;
     std::atomic<bool> stop{false};
     Wakeup wakeup; // wakes the watch when the owner lets go
+    // Held by the thread while it uses the watch; the owner closes a watch the thread is not
+    // using as it lets go, so that a thread stuck in a read of the folder holds no inotify
+    // instance (a user has 128 of them for every program of the session).
+    std::mutex watchLock;
+    std::optional<FolderWatch> watch;
 };
 
 namespace {
@@ -93,42 +103,153 @@ bool handOutStatuses(SharedListing& shared, int fd, std::vector<std::string>& ke
     return true;
 }
 
-void watchFolder(SharedListing& shared, FolderWatch& watch) {
-    for (;;) {
-        const FolderWatch::Outcome outcome = watch.next(shared.wakeup.fd());
-        if (outcome == FolderWatch::Outcome::Over || shared.stop) return;
+// Watches the folder through `opened`, a path to its open descriptor, which asks its disk for
+// nothing more. False when the owner has let go meanwhile.
+bool startWatch(SharedListing& shared, const std::string& folder, const std::string& opened) {
+    {
+        const std::lock_guard lock(shared.watchLock);
+        if (shared.stop) return false;
+        shared.watch.emplace(opened);
+        if (!shared.watch->watching()) shared.watch.emplace(folder); // a system without /proc
+    }
+    // The owner may have let go while the watch was being made, and left it to this thread.
+    if (!shared.stop) return true;
+    const std::lock_guard lock(shared.watchLock);
+    shared.watch.reset();
+    return false;
+}
+
+void watchEntries(SharedListing& shared, const std::string& opened) {
+    const std::lock_guard lock(shared.watchLock);
+    if (shared.watch) shared.watch->watchEntries(opened);
+}
+
+void watchFolder(SharedListing& shared) {
+    const std::lock_guard lock(shared.watchLock);
+    while (shared.watch && !shared.stop) {
+        const FolderWatch::Outcome outcome = shared.watch->next(shared.wakeup.fd());
+        if (outcome == FolderWatch::Outcome::Over || shared.stop) break;
         shared.news.post([](ListingNews& news) { news.changedOnDisk = true; });
-        if (outcome == FolderWatch::Outcome::Gone) return;
+        if (outcome == FolderWatch::Outcome::Gone) break;
+    }
+    shared.watch.reset();
+}
+
+// Whether the user may make entries in the folder open as `fd` (write and search rights).
+bool mayWriteIn(int fd) {
+    return faccessat(fd, ".", W_OK | X_OK, 0) == 0;
+}
+
+// Lists the folder up to its last status; true when it is then to be watched.
+bool listFolder(SharedListing& shared, const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        fail(shared, errno);
+        return false;
+    }
+    // Watched before its names are read, so that a change while it is listed is told once it
+    // is; the entries' own changes only once the names are out (see FolderWatch::watchEntries).
+    const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+    std::vector<std::string> names;
+    bool listed = startWatch(shared, folder, opened) && handOutNames(shared, fd, names);
+    if (listed) {
+        const bool writable = mayWriteIn(fd);
+        shared.news.post([writable](ListingNews& news) { news.writable = writable; });
+        watchEntries(shared, opened);
+    }
+    listed = listed && !shared.stop && handOutStatuses(shared, fd, names);
+    close(fd);
+    if (listed) return true;
+    const std::lock_guard lock(shared.watchLock);
+    shared.watch.reset();
+    return false;
+}
+
+// The folders being listed, each with the listings waiting for their turn: one thread a folder
+// until it is listed, so that a folder whose disk does not answer holds one thread however often
+// it is listed again. A folder listed whole is watched on, and the next listing goes on a
+// thread of its own.
+struct Turns {
+    std::mutex lock;
+    std::map<std::string, std::deque<std::shared_ptr<SharedListing>>> waiting;
+};
+
+// Never destroyed: a thread stuck on a dead disk may come back to it after the program's end.
+Turns& turns() {
+    static Turns* const made = new Turns;
+    return *made;
+}
+
+bool stopped(const std::shared_ptr<SharedListing>& shared) {
+    return shared->stop;
+}
+
+// The next listing of `folder` waiting for its turn; none when they are all let go, and the
+// folder is then no longer being listed.
+std::shared_ptr<SharedListing> nextInTurn(const std::string& folder) {
+    Turns& all = turns();
+    const std::lock_guard lock(all.lock);
+    const auto at = all.waiting.find(folder);
+    std::erase_if(at->second, stopped);
+    if (at->second.empty()) {
+        all.waiting.erase(at);
+        return nullptr;
+    }
+    std::shared_ptr<SharedListing> next = std::move(at->second.front());
+    at->second.pop_front();
+    return next;
+}
+
+void startTurn(const std::string& folder, std::shared_ptr<SharedListing> shared);
+
+void listInTurn(const std::string& folder, std::shared_ptr<SharedListing> shared) {
+    while (shared) {
+        const bool watched = listFolder(*shared, folder);
+        std::shared_ptr<SharedListing> next = nextInTurn(folder);
+        if (!watched) {
+            shared = std::move(next);
+            continue;
+        }
+        if (next) startTurn(folder, std::move(next));
+        return watchFolder(*shared);
     }
 }
 
-void listAndWatch(SharedListing& shared, const std::string& folder) {
-    // Watched first, so that a change while the folder is listed is told once it is; the
-    // entries' own changes only once the names are out (see watchEntries).
-    FolderWatch watch(folder);
-    if (shared.stop) return;
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return fail(shared, errno);
-    std::vector<std::string> names;
-    bool listed = handOutNames(shared, fd, names);
-    if (listed) watch.watchEntries(folder);
-    listed = listed && !shared.stop && handOutStatuses(shared, fd, names);
-    close(fd);
-    names = {};
-    if (listed) watchFolder(shared, watch);
+// Lists `folder` for `shared`, which has its turn, on a thread of its own; when none can be had,
+// it fails, and so do those waiting for their turn after it.
+void startTurn(const std::string& folder, std::shared_ptr<SharedListing> shared) {
+    if (DiskWorkers::start([folder, shared] { listInTurn(folder, shared); })) return;
+    std::deque<std::shared_ptr<SharedListing>> refused{std::move(shared)};
+    {
+        Turns& all = turns();
+        const std::lock_guard lock(all.lock);
+        const auto at = all.waiting.find(folder);
+        std::ranges::move(at->second, std::back_inserter(refused));
+        all.waiting.erase(at);
+    }
+    for (const auto& waiting : refused) fail(*waiting, EAGAIN);
+}
+
+// Lists `folder` for `shared` now, or once the listing of that folder going on has ended.
+void listWhenFree(const std::string& folder, const std::shared_ptr<SharedListing>& shared) {
+    {
+        Turns& all = turns();
+        const std::lock_guard lock(all.lock);
+        const auto [at, free] = all.waiting.try_emplace(folder);
+        if (!free) {
+            std::erase_if(at->second, stopped);
+            at->second.push_back(shared);
+            return;
+        }
+    }
+    startTurn(folder, shared);
 }
 
 } // namespace
 
 FolderListing::FolderListing(std::string folder, std::function<void()> changed)
     : shared_(std::make_shared<SharedListing>(std::move(changed))) {
-    try {
-        std::thread([shared = shared_, folder = std::move(folder)] {
-            listAndWatch(*shared, folder);
-        }).detach();
-    } catch (const std::system_error&) {
-        fail(*shared_, EAGAIN);
-    }
+    listWhenFree(folder, shared_);
 }
 
 FolderListing& FolderListing::operator=(FolderListing&& other) noexcept {
@@ -148,6 +269,8 @@ void FolderListing::letGo() {
     shared_->stop = true;
     shared_->news.close();
     shared_->wakeup.wake();
+    // A watch the thread is not using now is closed here: the thread may be stuck for good.
+    if (std::unique_lock lock(shared_->watchLock, std::try_to_lock); lock) shared_->watch.reset();
     shared_.reset();
 }
 

@@ -1,13 +1,12 @@
 #include "path_lookup.h"
 
+#include "disk_workers.h"
 #include "folder_path.h"
 #include "news_box.h"
 
 #include <atomic>
 #include <cerrno>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 
 namespace octavue {
 
@@ -54,11 +53,10 @@ void lookUp(SharedLookup& shared, const std::string& path) {
 
 PathLookup::PathLookup(std::string path, std::function<void()> answered)
     : shared_(std::make_shared<SharedLookup>(std::move(answered))) {
-    try {
-        std::thread([shared = shared_, path] { lookUp(*shared, path); }).detach();
-    } catch (const std::system_error&) {
-        lookUp(*shared_, path);
-    }
+    if (DiskWorkers::start([shared = shared_, path] { lookUp(*shared, path); })) return;
+    shared_->answer.post([](std::optional<PathAnswer>& slot) {
+        slot = PathAnswer{.kind = PathKind::Missing, .error = EAGAIN, .nearestFolder = {}};
+    });
 }
 
 PathLookup& PathLookup::operator=(PathLookup&& other) noexcept {

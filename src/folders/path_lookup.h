@@ -20,7 +20,7 @@ struct PathAnswer {
     PathKind kind = PathKind::Missing;
     int error = 0;
     // The path itself when it is a folder, else the nearest folder above it that exists ("/"
-    // at worst for an absolute path).
+    // at worst for an absolute path); "" when the look could not be made.
     std::string nearestFolder;
 };
 
@@ -33,7 +33,8 @@ class PathLookup {
     PathLookup() = default; // looks at nothing
     // Starts looking at `path` (its bytes as they are). `answered` is called once, on the
     // lookup's thread and under its lock, when the answer has come: it should only pass the
-    // notice on. When no thread can be started, the look is made here.
+    // notice on. When no thread can be had (DiskWorkers), the answer is at once: Missing, with
+    // EAGAIN and no nearest folder.
     PathLookup(std::string path, std::function<void()> answered);
     PathLookup(PathLookup&& other) noexcept = default;
     PathLookup& operator=(PathLookup&& other) noexcept;

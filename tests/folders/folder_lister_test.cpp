@@ -1,9 +1,12 @@
 // The folder listing's thread: names in batches, then statuses by index, failures by errno,
 // changes on disk once listed, and letting go of a listing whose folder never answers.
+#include "disk_workers.h"
 #include "folder_lister.h"
 #include "notices.h"
+#include "path_lookup.h"
 #include "slow_source.h"
 #include "temp_dir.h"
+#include "thread_count.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <latch>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -26,6 +30,7 @@ using namespace std::chrono_literals;
 using testing::Notices;
 using testing::SlowSource;
 using testing::TempDir;
+using testing::threadCount;
 
 // A listing as its owner sees it: the entries in the order they came, statuses put in place
 // by their index.
@@ -345,6 +350,84 @@ TEST(FolderListerHanging, AssigningANewListingLetsTheOldGo) {
     source.stop();
     EXPECT_TRUE(eventually([&] { return allEnded(held); }));
     EXPECT_EQ(hanging.count(), 0);
+}
+
+// This process's inotify instances.
+int inotifyInstances() {
+    int count = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        count += std::filesystem::read_symlink(fd.path(), error) == "anon_inode:inotify";
+    }
+    return count;
+}
+
+// A folder listed again and again while its disk does not answer (F5 held down) holds one
+// thread, and no inotify instance once let go; the last listing asked for is made once the
+// disk answers, here with its failure.
+TEST(FolderListerHanging, ListedAgainAndAgainHoldsOneThread) {
+    TempDir dir;
+    SlowSource source(dir.write("served.bin", {1, 2, 3}), 4, SlowSource::ListingHangs);
+    const int threads = threadCount(), watches = inotifyInstances();
+    Notices notices, last;
+    FolderListing listing(source.hangingFolder(), notices.listener());
+    const std::vector<pid_t> held = waitUntilHeld(source);
+    ASSERT_FALSE(held.empty());
+    for (int again = 0; again < 50; ++again)
+        listing = FolderListing(source.hangingFolder(), notices.listener());
+    listing = FolderListing(source.hangingFolder(), last.listener());
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(heldHere(source).size(), 1u);
+    EXPECT_LE(threadCount(), threads + 1);
+    EXPECT_EQ(inotifyInstances(), watches);
+
+    source.stop();
+    Seen seen;
+    EXPECT_TRUE(gather(listing, last, seen, hasEnded));
+    EXPECT_NE(seen.error, 0);
+}
+
+// Two listings of one folder that answers both go on: the first, listed whole and watched,
+// does not hold up the second.
+TEST(FolderLister, AFolderWatchedDoesNotHoldUpItsNextListing) {
+    TempDir folder;
+    folder.write("a.bin", {1});
+    Notices firstNotices, secondNotices;
+    FolderListing first(folder.path().string(), firstNotices.listener());
+    Seen firstSeen, secondSeen;
+    ASSERT_TRUE(gather(first, firstNotices, firstSeen, hasEnded));
+    FolderListing second(folder.path().string(), secondNotices.listener());
+    ASSERT_TRUE(gather(second, secondNotices, secondSeen, hasEnded));
+    EXPECT_NE(secondSeen.find("a.bin"), nullptr);
+}
+
+// Past the ceiling of threads at work on disks, a listing and a look at a path are refused at
+// once with EAGAIN, and nothing is done on the caller's thread; once a thread is free, they go.
+TEST(DiskWorkers, PastTheCeilingWorkIsRefusedUntilAThreadIsFree) {
+    TempDir folder;
+    folder.write("a.bin", {1});
+    std::latch release(1);
+    int started = 0;
+    while (DiskWorkers::start([&release] { release.wait(); })) ++started;
+    ASSERT_EQ(started, DiskWorkers::Ceiling);
+
+    Notices notices;
+    FolderListing listing(folder.path().string(), notices.listener());
+    const ListingNews refused = listing.take();
+    EXPECT_TRUE(refused.ended);
+    EXPECT_EQ(refused.error, EAGAIN);
+    PathLookup look(folder.path().string(), [] {});
+    const std::optional<PathAnswer> answer = look.take();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->error, EAGAIN);
+    EXPECT_EQ(answer->nearestFolder, "");
+
+    release.count_down();
+    ASSERT_TRUE(eventually([] { return DiskWorkers::atWork() == 0; }));
+    listing = FolderListing(folder.path().string(), notices.listener());
+    Seen seen;
+    ASSERT_TRUE(gather(listing, notices, seen, hasEnded));
+    EXPECT_EQ(seen.error, 0);
 }
 
 } // namespace
