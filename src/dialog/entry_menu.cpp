@@ -6,11 +6,11 @@
 #include "system_reason.h"
 #include "window_thread.h"
 
-#include <cerrno>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QMenu>
 #include <QMessageBox>
+#include <cerrno>
 #include <ctime>
 
 namespace octavue {
@@ -87,13 +87,14 @@ void EntryMenu::trashCurrent(QAbstractItemView& view) {
     const auto move = trashing_.emplace(trashing_.end());
     *move = OffThread<TrashOutcome>(
         [path] { return moveToTrash(path, userTrashPlaces(), std::time(nullptr)); },
-        noticeOnWindowThread(*this, [this, move, folder = model_.folder(), name, shown] {
-            const auto outcome = move->take();
-            if (!outcome) return;
-            trashing_.erase(move);
-            if (outcome->moved && folder != model_.folder()) return;
-            trashed(name, shown, *outcome);
-        }),
+        noticeOnWindowThread(*this,
+                             [this, move, folder = model_.folder(), name, shown] {
+                                 const auto outcome = move->take();
+                                 if (!outcome) return;
+                                 trashing_.erase(move);
+                                 if (outcome->moved && folder != model_.folder()) return;
+                                 trashed(name, shown, *outcome);
+                             }),
         TrashOutcome{.moved = false, .error = EAGAIN, .trashedAs = {}});
 }
 
@@ -116,22 +117,24 @@ void EntryMenu::makeFolder(QAbstractItemView& view) {
     const auto make = making_.emplace(making_.end());
     *make = OffThread<NewFolder>(
         [folder] { return makeNewFolder(folder, "Nouveau dossier"); },
-        noticeOnWindowThread(*this, [this, make, folder, &view] {
-            const auto answer = make->take();
-            if (!answer) return;
-            making_.erase(make);
-            const NewFolder& made = *answer;
-            if (made.error != 0)
-                return say(dialog_.windowTitle(),
-                           QStringLiteral("Impossible de créer un nouveau dossier : %1.")
-                               .arg(systemReason(made.error)));
-            if (model_.folder() != folder) return; // the dialog has gone elsewhere
-            const QModelIndex shown =
-                list_.mapFromSource(model_.addMade(made.name, EntryKind::Folder));
-            view.setCurrentIndex(shown);
-            view.scrollTo(shown);
-            view.edit(shown);
-        }),
+        noticeOnWindowThread(
+            *this,
+            [this, make, folder, &view] {
+                const auto answer = make->take();
+                if (!answer) return;
+                making_.erase(make);
+                const NewFolder& made = *answer;
+                if (made.error != 0)
+                    return say(dialog_.windowTitle(),
+                               QStringLiteral("Impossible de créer un nouveau dossier : %1.")
+                                   .arg(systemReason(made.error)));
+                if (model_.folder() != folder) return; // the dialog has gone elsewhere
+                const QModelIndex shown =
+                    list_.mapFromSource(model_.addMade(made.name, EntryKind::Folder));
+                view.setCurrentIndex(shown);
+                view.scrollTo(shown);
+                view.edit(shown);
+            }),
         NewFolder{.error = EAGAIN, .name = {}});
 }
 

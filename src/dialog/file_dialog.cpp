@@ -317,12 +317,15 @@ void FileDialog::lookForPlaces() {
     if (lookingForPlaces_) return;
     lookingForPlaces_ = true;
     placesLookup_ = OffThread<std::vector<Place>>([] { return userPlaces(userPlaceSources()); },
-                                                  noticeOnWindowThread(*this, [this] {
-                                                      const auto places = placesLookup_.take();
-                                                      if (!places) return;
-                                                      lookingForPlaces_ = false;
-                                                      fillPlaces(*places);
-                                                  }),
+                                                  noticeOnWindowThread(*this,
+                                                                       [this] {
+                                                                           const auto places =
+                                                                               placesLookup_.take();
+                                                                           if (!places) return;
+                                                                           lookingForPlaces_ =
+                                                                               false;
+                                                                           fillPlaces(*places);
+                                                                       }),
                                                   shownPlaces_);
 }
 

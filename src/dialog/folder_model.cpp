@@ -5,7 +5,6 @@
 #include "folder_edits.h"
 #include "window_thread.h"
 
-#include <cerrno>
 #include <QCollator>
 #include <QDateTime>
 #include <QFileIconProvider>
@@ -13,6 +12,7 @@
 #include <QMimeDatabase>
 #include <QPixmap>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <unordered_set>
 
@@ -276,13 +276,15 @@ bool FolderModel::setData(const QModelIndex& index, const QVariant& value, int r
     const auto rename = renames_.emplace(renames_.end());
     *rename = OffThread<int>(
         [from, to] { return renameWithoutReplacing(from, to); },
-        noticeOnWindowThread(*this, [this, rename, folder = folder_, before, bytes, name] {
-            const auto error = rename->take();
-            if (!error) return;
-            renames_.erase(rename);
-            if (*error != 0) return emit renameRefused(name, *error);
-            if (folder == folder_) renameRow(before, bytes); // not a row of another folder
-        }),
+        noticeOnWindowThread(*this,
+                             [this, rename, folder = folder_, before, bytes, name] {
+                                 const auto error = rename->take();
+                                 if (!error) return;
+                                 renames_.erase(rename);
+                                 if (*error != 0) return emit renameRefused(name, *error);
+                                 if (folder == folder_)
+                                     renameRow(before, bytes); // not a row of another folder
+                             }),
         EAGAIN);
     return false;
 }

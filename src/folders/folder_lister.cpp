@@ -8,12 +8,12 @@
 #include "news_box.h"
 #include "wakeup.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <algorithm>
 #include <deque>
-#include <iterator>
 #include <fcntl.h>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>

@@ -25,7 +25,7 @@ struct ListingNews {
     // Whether the user may make entries in the folder (write and search rights), once its
     // names are in.
     std::optional<bool> writable;
-    int error = 0;       // with `ended`: the errno when the folder could not be opened or read
+    int error = 0; // with `ended`: the errno when the folder could not be opened or read
     // The folder changed on disk after (or while) it was listed: it is to be listed anew. A
     // burst of changes comes as one notice.
     bool changedOnDisk = false;

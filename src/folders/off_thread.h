@@ -11,9 +11,9 @@
 namespace octavue {
 
 // One call that may wait on a disk (a rename, a new folder, a move to the trash, the places'
-// look-up, a folder's rights) made on a thread of its own (DiskWorkers), so that a disk that stops answering
-// never holds the window up. Its answer comes back as a listing's news do: a notice on the
-// call's thread, then the owner takes it. The thread is detached and shares only the answer's
+// look-up, a folder's rights) made on a thread of its own (DiskWorkers), so that a disk that stops
+// answering never holds the window up. Its answer comes back as a listing's news do: a notice on
+// the call's thread, then the owner takes it. The thread is detached and shares only the answer's
 // box with this object: letting go of it leaves a call stuck in the kernel to end alone, and no
 // notice comes after that.
 template <typename Answer> class OffThread {

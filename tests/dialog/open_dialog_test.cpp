@@ -4,6 +4,7 @@
 
 #include "application_setup.h"
 #include "counting_bytes.h"
+#include "disk_workers.h"
 #include "file_dialog.h"
 #include "file_name.h"
 #include "folder_model.h"
@@ -23,6 +24,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <filesystem>
+#include <latch>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -171,6 +173,7 @@ class OpenDialogTest : public QObject {
     void hiddenFilesInMemory();
     void anUnreadableFolderSaysWhy_data();
     void anUnreadableFolderSaysWhy();
+    void outOfSightItHoldsNothing();
 
   private:
     std::unique_ptr<ApplicationSetup> setup;
@@ -453,29 +456,58 @@ void OpenDialogTest::hiddenFilesInMemory() {
 
 void OpenDialogTest::anUnreadableFolderSaysWhy_data() {
     QTest::addColumn<QString>("folder"); // under a folder of the test's, which holds a file "f"
+    QTest::addColumn<bool>("disksBusy"); // as many threads as may be wait on dead disks
     QTest::addColumn<QString>("said");
-    QTest::newRow("gone") << "parti"
+    QTest::newRow("gone") << "parti" << false
                           << u"Impossible de lire ce dossier : il n'existe pas ou plus."_s;
-    QTest::newRow("a file") << "f" << u"Impossible de lire ce dossier : ce n'est pas un dossier."_s;
+    QTest::newRow("a file") << "f" << false
+                            << u"Impossible de lire ce dossier : ce n'est pas un dossier."_s;
+    QTest::newRow("too many waiting on disks")
+        << "." << true
+        << u"Impossible de lire ce dossier : trop d'opérations attendent encore la réponse "
+           u"d'un disque."_s;
 }
 
 // Where its entries would be, the list says why the folder cannot be read, and it lists again
 // as soon as the folder can be.
 void OpenDialogTest::anUnreadableFolderSaysWhy() {
     QFETCH(QString, folder);
+    QFETCH(bool, disksBusy);
     QFETCH(QString, said);
     TempDir files;
     files.write("f", {1});
     OpenDialog dialog(owner);
     FileDialog& shown = dialog.dialog();
+    std::latch answer(1);
+    while (disksBusy && DiskWorkers::start([&answer] { answer.wait(); })) continue;
     shown.setFolder((files.path() / folder.toStdString()).string());
     auto* why = shown.findChild<QLabel*>("unreadableLabel");
     QVERIFY(QTest::qWaitFor([&] { return why->isVisibleTo(&shown); }, 5000));
     QCOMPARE(why->text(), said);
+    answer.count_down();
+    QVERIFY(QTest::qWaitFor([] { return DiskWorkers::atWork() == 0; }, 5000));
     shown.setFolder(files.path().string());
     QVERIFY(waitListed(shown));
     QVERIFY(!why->isVisibleTo(&shown));
     QVERIFY(listOf(shown).isVisibleTo(&shown));
+}
+
+// Out of sight, the dialog holds no thread on its folder (nor its watch); shown again, it lists
+// the folder again, with what changed meanwhile.
+void OpenDialogTest::outOfSightItHoldsNothing() {
+    TempDir files;
+    files.write("a", {1});
+    FileDialog shown(&owner);
+    shown.setFolder(files.path().string());
+    shown.show();
+    QVERIFY(waitListed(shown));
+    QVERIFY(DiskWorkers::atWork() > 0); // the folder watched
+    shown.hide();
+    QVERIFY(QTest::qWaitFor([] { return DiskWorkers::atWork() == 0; }, 5000));
+    files.write("b", {2});
+    shown.show();
+    QVERIFY(QTest::qWaitFor([&] { return rowOf(shown, "b") >= 0; }, 5000));
+    QVERIFY(rowOf(shown, "a") >= 0);
 }
 
 QTEST_MAIN(OpenDialogTest)

@@ -15,8 +15,8 @@
 #include <fstream>
 #include <functional>
 #include <future>
-#include <latch>
 #include <gtest/gtest.h>
+#include <latch>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
