@@ -10,7 +10,6 @@
 #include "big_folder.h"
 #include "file_dialog.h"
 #include "folder_model.h"
-#include "folder_sort.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -39,7 +38,7 @@ void BM_Readdir(benchmark::State& state) {
 
 // Whether the list shows every name, sorted: its first row is the name that sorts first.
 bool sortedWhole(octavue::FileDialog& dialog) {
-    const octavue::FolderSort& list = dialog.list();
+    const octavue::FolderModel& list = dialog.list();
     return dialog.model().listed() && list.rowCount() == NameCount &&
            list.index(0, 0).data().toString() == QStringLiteral("IMG_1000000.bin") &&
            list.index(NameCount - 1, 0).data().toString() == QStringLiteral("IMG_1199999.bin");

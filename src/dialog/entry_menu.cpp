@@ -2,7 +2,6 @@
 
 #include "file_name.h"
 #include "folder_model.h"
-#include "folder_sort.h"
 #include "system_reason.h"
 #include "window_thread.h"
 
@@ -15,8 +14,8 @@
 
 namespace octavue {
 
-EntryMenu::EntryMenu(FolderModel& model, FolderSort& list, QWidget& dialog)
-    : QObject(&dialog), model_(model), list_(list), dialog_(dialog),
+EntryMenu::EntryMenu(FolderModel& model, QWidget& dialog)
+    : QObject(&dialog), model_(model), dialog_(dialog),
       rename_(new QAction(QStringLiteral("&Renommer"), this)),
       delete_(new QAction(QStringLiteral("Suppri&mer"), this)),
       showHidden_(new QAction(QStringLiteral("Afficher les fic&hiers cachés"), this)),
@@ -42,7 +41,7 @@ void EntryMenu::popUp(QAbstractItemView& view, const QPoint& at) {
     rename_->setEnabled(entry.isValid() && inFolder);
     delete_->setEnabled(entry.isValid() && inFolder);
     newFolder_->setEnabled(inFolder && model_.writable());
-    showHidden_->setChecked(list_.showsHidden());
+    showHidden_->setChecked(model_.showsHidden());
     QMenu menu(&view);
     menu.addAction(rename_);
     menu.addAction(delete_);
@@ -64,7 +63,7 @@ void EntryMenu::popUp(QAbstractItemView& view, const QPoint& at) {
 }
 
 void EntryMenu::switchHidden() {
-    list_.setShowHidden(!list_.showsHidden());
+    model_.setShowHidden(!model_.showsHidden());
 }
 
 void EntryMenu::renameCurrent(QAbstractItemView& view) {
@@ -74,7 +73,7 @@ void EntryMenu::renameCurrent(QAbstractItemView& view) {
 }
 
 void EntryMenu::trashCurrent(QAbstractItemView& view) {
-    const int row = list_.modelRow(view.currentIndex());
+    const int row = model_.modelRow(view.currentIndex());
     if (row < 0 || model_.folder().empty()) return;
     const std::string path = model_.pathOf(row), name = model_.entry(row).name;
     const QString shown = QString::fromStdString(readableName(name));
@@ -129,8 +128,7 @@ void EntryMenu::makeFolder(QAbstractItemView& view) {
                                QStringLiteral("Impossible de créer un nouveau dossier : %1.")
                                    .arg(systemReason(made.error)));
                 if (model_.folder() != folder) return; // the dialog has gone elsewhere
-                const QModelIndex shown =
-                    list_.mapFromSource(model_.addMade(made.name, EntryKind::Folder));
+                const QModelIndex shown = model_.addMade(made.name, EntryKind::Folder);
                 view.setCurrentIndex(shown);
                 view.scrollTo(shown);
                 view.edit(shown);

@@ -16,7 +16,6 @@ class QWidget;
 namespace octavue {
 
 class FolderModel;
-class FolderSort;
 
 // The commands on the open dialog's entries, from the list's menu and its keys: rename the
 // entry selected (F2), move it to the trash (Delete), show the hidden files (Ctrl+H), make a new
@@ -27,7 +26,7 @@ class EntryMenu : public QObject {
 
   public:
     // `dialog` shows the questions; every part outlives this object.
-    EntryMenu(FolderModel& model, FolderSort& list, QWidget& dialog);
+    EntryMenu(FolderModel& model, QWidget& dialog);
 
     // Gives `view` this menu on a right-click, and its keys.
     void attach(QAbstractItemView& view);
@@ -49,7 +48,6 @@ class EntryMenu : public QObject {
     void say(const QString& title, const QString& text);
 
     FolderModel& model_;
-    FolderSort& list_;
     QWidget& dialog_;
     QAction* rename_;
     QAction* delete_;

@@ -5,7 +5,6 @@
 #include "folder_listing.h"
 #include "folder_model.h"
 #include "folder_path.h"
-#include "folder_sort.h"
 #include "system_reason.h"
 #include "window_thread.h"
 
@@ -103,8 +102,7 @@ bool isReturn(const QKeyEvent& key) {
 } // namespace
 
 FileDialog::FileDialog(QWidget* parent)
-    : QDialog(parent), model_(new FolderModel(this)), sort_(new FolderSort(*model_, this)),
-      menu_(new EntryMenu(*model_, *sort_, *this)) {
+    : QDialog(parent), model_(new FolderModel(this)), menu_(new EntryMenu(*model_, *this)) {
     setWindowTitle(QStringLiteral("Ouvrir"));
     setSizeGripEnabled(true);
     home_ = homeFolder();
@@ -165,13 +163,16 @@ void FileDialog::makeViews() {
     views_ = new QStackedWidget(splitter);
     list_ = new QListView(views_);
     list_->setObjectName(QStringLiteral("listView"));
-    list_->setModel(sort_);
+    list_->setModel(model_);
+    // Laid out in batches, each item as large as the first: a million names lay out at once.
+    list_->setUniformItemSizes(true);
+    list_->setLayoutMode(QListView::Batched);
     list_->setWrapping(true);
     list_->setResizeMode(QListView::Adjust);
     list_->setTextElideMode(Qt::ElideMiddle);
     tree_ = new QTreeView(views_);
     tree_->setObjectName(QStringLiteral("treeView"));
-    tree_->setModel(sort_);
+    tree_->setModel(model_);
     tree_->setSelectionModel(list_->selectionModel());
     tree_->setRootIsDecorated(false);
     tree_->setItemsExpandable(false);
@@ -214,9 +215,21 @@ void FileDialog::makeBottomRows() {
     name_->setObjectName(QStringLiteral("fileNameEdit"));
     nameLabel->setBuddy(name_);
     // Names of the folder shown complete what is typed, as in Qt's dialog.
-    auto* completer = new QCompleter(sort_, name_);
-    completer->setCompletionColumn(FolderModel::NameColumn);
+    // The names are in the order the completer compares them, so that it finds what starts
+    // with the text typed by halving them, however many there are.
+    auto* completer = new QCompleter(&model_->completions(), name_);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setModelSorting(QCompleter::CaseInsensitivelySortedModel);
+    // Its list laid out in batches, each row as high as the first: a letter can match a
+    // million names.
+    auto* popup = new QListView;
+    popup->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    popup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    popup->setSelectionBehavior(QAbstractItemView::SelectRows);
+    popup->setSelectionMode(QAbstractItemView::SingleSelection);
+    popup->setUniformItemSizes(true);
+    popup->setLayoutMode(QListView::Batched);
+    completer->setPopup(popup);
     name_->setCompleter(completer);
     completer->popup()->installEventFilter(this);
     grid->addWidget(nameLabel, 2, 0);
@@ -367,6 +380,10 @@ void FileDialog::connectParts() {
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &FileDialog::selectionChanged);
     connect(model_, &FolderModel::listingChanged, this, &FileDialog::listingChanged);
+    connect(model_, &FolderModel::statusesCame, this, [this] {
+        list_->viewport()->update();
+        tree_->viewport()->update();
+    });
     // An entry gone (to the trash, or from the disk) leaves the name box if it was there.
     connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex&, int first, int last) {
@@ -481,29 +498,28 @@ void FileDialog::lookInChosen(int index) {
 }
 
 void FileDialog::activate(const QModelIndex& index) {
-    activateRow(sort_->modelRow(index));
+    if (index.isValid()) activateEntry(model_->entry(index.row()));
 }
 
-void FileDialog::activateRow(int row) {
-    if (row < 0) return;
+void FileDialog::activateEntry(const FolderEntry& entry) {
     // An entry whose kind the listing knows is gone into or chosen at once.
-    const FolderEntry& entry = model_->entry(row);
+    const std::string path = model_->pathOf(entry);
     if (entry.kind == EntryKind::Folder) {
         // The name typed, or the file's selected before, belongs to the folder left.
         name_->clear();
-        return goTo(cleanPath(model_->pathOf(row)), true);
+        return goTo(cleanPath(path), true);
     }
-    if (entry.stated) return choose(model_->pathOf(row));
-    lookAndChoose(model_->pathOf(row));
+    if (entry.stated) return choose(path);
+    lookAndChoose(path);
 }
 
 void FileDialog::accept() {
     const int row = selectedRow();
-    if (row >= 0) return activateRow(row);
+    if (row >= 0) return activateEntry(model_->entry(row));
     const QString typed = typedName();
     if (typed.isEmpty()) return;
     // A name typed as the list shows it names that entry, whatever its bytes, hidden or not.
-    if (const int shown = rowShownAs(typed); shown >= 0) return activateRow(shown);
+    if (const FolderEntry* shown = model_->entryShownAs(typed)) return activateEntry(*shown);
     lookAndChoose(typedPath());
 }
 
@@ -511,16 +527,6 @@ QString FileDialog::typedName() const {
     QString typed = name_->text();
     while (typed.endsWith(u'\n') || typed.endsWith(u'\r')) typed.chop(1);
     return typed;
-}
-
-int FileDialog::rowShownAs(const QString& name) const {
-    int found = -1;
-    for (int row = 0; row < model_->rowCount(); ++row) {
-        if (model_->index(row, FolderModel::NameColumn).data().toString() != name) continue;
-        if (found >= 0) return -1; // two entries show alike: the name is no guide
-        found = row;
-    }
-    return found;
 }
 
 void FileDialog::done(int result) {
@@ -550,7 +556,7 @@ void FileDialog::choose(const std::string& path) {
 
 int FileDialog::selectedRow() const {
     const QModelIndexList rows = list_->selectionModel()->selectedRows();
-    return rows.size() == 1 ? sort_->modelRow(rows.front()) : -1;
+    return rows.size() == 1 ? rows.front().row() : -1;
 }
 
 void FileDialog::selectionChanged() {
@@ -591,7 +597,7 @@ void FileDialog::listingChanged() {
     // The entry to start on, selected once it is listed.
     if (!toSelect_.empty()) {
         if (const int row = model_->rowOf(toSelect_); row >= 0) {
-            tree_->setCurrentIndex(sort_->listIndex(row, FolderModel::NameColumn));
+            tree_->setCurrentIndex(model_->listIndex(row, FolderModel::NameColumn));
             toSelect_.clear();
         } else if (model_->listed()) {
             toSelect_.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "folder_listing.h"
 #include "off_thread.h"
 #include "path_lookup.h"
 #include "places.h"
@@ -26,7 +27,6 @@ namespace octavue {
 
 class EntryMenu;
 class FolderModel;
-class FolderSort;
 
 // The open dialog's window: it looks and works as Qt's own file dialog in open mode with no
 // filter (the folder at the top, the places at the left, the list in details or as a list,
@@ -57,7 +57,7 @@ class FileDialog : public QDialog {
 
     FolderModel& model() { return *model_; }
     // The list as it shows the model: sorted, and without the hidden entries unless asked for.
-    FolderSort& list() { return *sort_; }
+    FolderModel& list() { return *model_; }
 
     // "Ouvrir": opens the entry selected, or the name typed; a folder is gone into instead.
     void accept() override;
@@ -95,7 +95,6 @@ class FileDialog : public QDialog {
     void choose(const std::string& path);
     int selectedRow() const;
     // The one row whose name shows as `name`; -1 when none does, or more than one.
-    int rowShownAs(const QString& name) const;
     // The name in the name box as a path, from the folder shown.
     std::string typedPath() const;
     void selectionChanged();
@@ -107,14 +106,13 @@ class FileDialog : public QDialog {
     // look or a move to another folder came first; no `then` only drops the look on its way.
     void lookAt(const std::string& path, std::function<void(const PathAnswer&)> then);
     // Opens the entry on the model's `row`: a folder is gone into, a file chosen.
-    void activateRow(int row);
+    void activateEntry(const FolderEntry& entry);
     // The name box's text without the line ends that a pasted path brings.
     QString typedName() const;
     QAbstractItemView& currentView() const;
     void updateButtons();
 
     FolderModel* model_;
-    FolderSort* sort_;
     EntryMenu* menu_;
     QComboBox* lookIn_ = nullptr;
     QToolButton* back_ = nullptr;

@@ -1,11 +1,10 @@
 #include "folder_model.h"
 
+#include "disk_workers.h"
 #include "file_name.h"
-#include "file_type_name.h"
 #include "folder_edits.h"
 #include "window_thread.h"
 
-#include <QCollator>
 #include <QDateTime>
 #include <QFileIconProvider>
 #include <QLocale>
@@ -13,8 +12,8 @@
 #include <QPixmap>
 #include <algorithm>
 #include <cerrno>
-#include <functional>
-#include <unordered_set>
+#include <malloc.h>
+#include <mutex>
 
 namespace octavue {
 namespace {
@@ -23,46 +22,19 @@ const QString Headings[FolderModel::ColumnCount] = {QStringLiteral("Nom"), QStri
                                                     QStringLiteral("Type"),
                                                     QStringLiteral("Dernière modification")};
 
-// The MIME type of what is not a regular file, from its kind alone.
-QString kindTypeName(const FolderEntry& entry) {
-    switch (entry.kind) {
-    case EntryKind::Folder:
-        return QStringLiteral("inode/directory");
-    case EntryKind::CharDevice:
-        return QStringLiteral("inode/chardevice");
-    case EntryKind::BlockDevice:
-        return QStringLiteral("inode/blockdevice");
-    case EntryKind::Fifo:
-        return QStringLiteral("inode/fifo");
-    case EntryKind::Socket:
-        return QStringLiteral("inode/socket");
-    default:
-        return entry.danglingLink ? QStringLiteral("inode/symlink")
-                                  : QStringLiteral("application/octet-stream");
-    }
-}
+// Folders up to this many rows are ordered here at once: it takes a few milliseconds, and the
+// list never shows them out of order.
+constexpr std::size_t OrderHere = 5000;
 
-// The MIME type of a file from its name, and of anything else from its kind: one lookup.
-QMimeType mimeTypeOf(const FolderEntry& entry, const QString& name) {
-    const QMimeDatabase types;
-    if (entry.kind == EntryKind::File)
-        return types.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-    return types.mimeTypeForName(kindTypeName(entry));
-}
+// While names come, they are added to the list this often at most, once it is large.
+constexpr qint64 ShowEveryMs = 250;
 
 bool isFolderRow(const FolderEntry& entry) {
     return entry.kind == EntryKind::Folder;
 }
 
-// Names compare as Qt's dialog compares them: ignoring case, numbers by their value.
-const QCollator& nameCollator() {
-    static const QCollator collator = [] {
-        QCollator made;
-        made.setNumericMode(true);
-        made.setCaseSensitivity(Qt::CaseInsensitive);
-        return made;
-    }();
-    return collator;
+QString shownName(const FolderEntry& entry) {
+    return QString::fromStdString(readableName(entry.name));
 }
 
 // A size as the list writes it: "1 octet" in the singular, the locale's form otherwise.
@@ -73,7 +45,18 @@ QString sizeText(std::int64_t size) {
 
 } // namespace
 
-FolderModel::FolderModel(QObject* parent) : QAbstractTableModel(parent) {
+NameCompletions::NameCompletions(const FolderModel& model) : model_(model) {}
+
+int NameCompletions::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(model_.completing_.size());
+}
+
+QVariant NameCompletions::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    return shownName(model_.rows_[model_.completing_.at(std::size_t(index.row()))]);
+}
+
+FolderModel::FolderModel(QObject* parent) : QAbstractTableModel(parent), completions_(*this) {
     // As wide as a name's icon, so that the first heading stands in line with the names.
     QPixmap blank(16, 1);
     blank.fill(Qt::transparent);
@@ -81,32 +64,51 @@ FolderModel::FolderModel(QObject* parent) : QAbstractTableModel(parent) {
     const QFileIconProvider icons;
     folderIcon_ = icons.icon(QAbstractFileIconProvider::Folder);
     fileIcon_ = icons.icon(QAbstractFileIconProvider::File);
-}
-
-FolderModel::Row FolderModel::makeRow(FolderEntry entry) const {
-    QString name = QString::fromStdString(readableName(entry.name));
-    QCollatorSortKey key = nameCollator().sortKey(name);
-    return {std::move(entry), std::move(name), std::move(key)};
+    // The type database is read from disk at its first use (about 100 ms): off the window
+    // thread, before the first types show.
+    static std::once_flag typesRead;
+    std::call_once(typesRead, [] {
+        DiskWorkers::start([] { QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")); });
+    });
 }
 
 void FolderModel::setFolder(const std::string& folder) {
+    const bool large = rows_.size() > OrderHere;
     beginResetModel();
+    completions_.beginResetModel();
     folder_ = folder;
     lettingGo_ = false;
-    rows_.clear();
-    rowByName_.clear();
+    // Given back whole (not cleared), so that a large folder left takes no memory along.
+    rows_ = FolderRows();
+    shown_ = {};
+    waitingRows_ = {};
+    completing_ = {};
+    names_.reset();
+    namesStale_ = false;
     relisted_.reset();
+    replacing_.reset();
+    madeWhileListing_.clear();
+    madeAt_.clear();
+    madeWhileRelisting_.clear();
     listed_ = ended_ = writable_ = false;
     error_ = 0;
+    ++generation_;
+    orderJob_ = OffThread<Ordering>();
+    ordering_ = orderAgain_ = moved_ = false;
+    orderedRows_ = requestedRows_ = 0;
     if (folder.empty()) {
-        rows_.push_back(makeRow({.name = "/", .kind = EntryKind::Folder, .stated = true}));
-        rowByName_.emplace("/", 0);
         listing_ = FolderListing();
+        rows_.append({.name = "/", .kind = EntryKind::Folder, .stated = true});
+        shown_ = completing_ = {0};
         listed_ = ended_ = true;
     } else {
         startListing();
     }
+    completions_.endResetModel();
     endResetModel();
+    // The memory of a large folder's rows, and of the threads that ordered them, goes back to
+    // the system, which the allocator would otherwise keep for the process.
+    if (large) malloc_trim(0);
     emit listingChanged();
 }
 
@@ -132,128 +134,222 @@ void FolderModel::takeUpAgain() {
 void FolderModel::startListing() {
     lettingGo_ = false;
     // Called on the listing's thread: the news are taken here, on the window thread.
-    listing_ = FolderListing(folder_, [this] {
-        QMetaObject::invokeMethod(this, &FolderModel::takeNews, Qt::QueuedConnection);
-    });
+    listing_ = FolderListing(folder_, noticeOnWindowThread(*this, [this] { takeNews(); }));
 }
 
 void FolderModel::takeNews() {
     ListingNews news = listing_.take();
     if (news.writable) writable_ = *news.writable;
     if (relisted_) {
-        for (FolderEntry& entry : news.added) relisted_->push_back(std::move(entry));
-        for (auto& [index, entry] : news.stated) relisted_->at(index) = std::move(entry);
+        for (FolderEntry& entry : news.added) relisted_->append(std::move(entry));
+        for (auto& [index, entry] : news.stated)
+            if (index < relisted_->size()) relisted_->change(index) = std::move(entry);
         if (!news.ended) return; // the rows change once, when the folder is listed again whole
         if (news.error != 0) return setFolder(folder_); // gone or unreadable now: say so
         mergeRelisted();
     } else {
         addNames(news.added);
         addStatuses(news.stated);
+        if (news.listed || news.ended) showWaitingRows();
         listed_ = listed_ || news.listed || news.ended;
         ended_ = ended_ || news.ended;
         if (news.ended) error_ = news.error;
+        orderWhenDue();
     }
     if (news.changedOnDisk && !relisted_) refresh();
     emit listingChanged();
 }
 
+// New names show at the end of the list until it is next ordered: at once while they are few,
+// then in steps that double the list or come every quarter of a second, since the list's view
+// lays out all its rows again at each step.
 void FolderModel::addNames(std::vector<FolderEntry>& added) {
-    // A name already there (made by the dialog itself, and listed since) keeps its row.
-    std::erase_if(added,
-                  [this](const FolderEntry& entry) { return rowByName_.contains(entry.name); });
-    if (added.empty()) return;
-    const int first = int(rows_.size());
-    beginInsertRows({}, first, first + int(added.size()) - 1);
+    std::vector<std::uint32_t>& shown = waitingRows_;
     for (FolderEntry& entry : added) {
-        rowByName_.emplace(entry.name, rows_.size());
-        rows_.push_back(makeRow(std::move(entry)));
+        // Made by the dialog itself, and listed since: its row is there already. Taken out
+        // instead of dropped, so that the listing's next indexes still count it.
+        if (std::ranges::find(madeWhileListing_, entry.name) != madeWhileListing_.end())
+            entry.name.clear();
+        if (isShown(entry, order_)) shown.push_back(std::uint32_t(rows_.size()));
+        rows_.append(std::move(entry));
     }
-    endInsertRows();
+    if (shown.empty()) return;
+    const bool due = shown_.size() < OrderHere || shown.size() >= shown_.size() ||
+                     !lastShown_.isValid() || lastShown_.hasExpired(ShowEveryMs);
+    if (due) showWaitingRows();
 }
 
-// Each status goes to its entry's row, found by its name: rows come and go meanwhile (an entry
-// moved to the trash, a new folder).
+void FolderModel::showWaitingRows() {
+    std::erase_if(waitingRows_, [this](std::uint32_t at) { return rows_[at].name.empty(); });
+    if (waitingRows_.empty()) return;
+    beginInsertRows({}, rowCount(), rowCount() + int(waitingRows_.size()) - 1);
+    shown_.insert(shown_.end(), waitingRows_.begin(), waitingRows_.end());
+    endInsertRows();
+    waitingRows_.clear();
+    lastShown_.start();
+}
+
+// Where the entry the listing counts as `listed` is kept: after each entry made here.
+std::size_t FolderModel::storedAt(std::size_t listed) const {
+    return listed + std::size_t(std::ranges::upper_bound(madeAt_, listed) - madeAt_.begin());
+}
+
 void FolderModel::addStatuses(std::vector<std::pair<std::size_t, FolderEntry>>& stated) {
     if (stated.empty()) return;
-    int low = rowCount(), high = -1;
     for (auto& [index, entry] : stated) {
-        const int row = rowOf(entry.name);
-        if (row < 0) continue;
-        setStatus(row, std::move(entry));
-        low = std::min(low, row);
-        high = std::max(high, row);
+        const std::size_t at = storedAt(index);
+        // Taken out meanwhile (moved to the trash), or made here and listed too.
+        if (at >= rows_.size() || rows_[at].name != entry.name) continue;
+        FolderEntry& now = rows_.change(at);
+        moved_ =
+            moved_ || isFolderRow(now) != isFolderRow(entry) || order_.column != ListOrder::Name;
+        now = std::move(entry);
     }
-    if (low <= high) emit dataChanged(index(low, 0), index(high, ColumnCount - 1));
+    // Not as dataChanged: a view works through the whole range of rows it is given, and the
+    // rows of a batch of statuses lie anywhere in the list.
+    emit statusesCame();
 }
 
-void FolderModel::setStatus(int row, FolderEntry entry) {
-    FolderEntry& now = rows_[std::size_t(row)].entry;
-    kindChanges_ += isFolderRow(now) != isFolderRow(entry);
-    ++statusChanges_;
-    now = std::move(entry);
+// A large order takes a while: while names come, the list is ordered again only once it has
+// doubled, so that all the orders together cost about two of the whole; then once when every
+// name is in, and once more at the end only if the statuses can have moved a row (a link found
+// to be a folder, or a column other than the name).
+void FolderModel::orderWhenDue() {
+    const std::size_t rows = rows_.size();
+    if (rows == 0) return;
+    if (rows != requestedRows_ && (rows >= 2 * requestedRows_ || listed_)) return order();
+    if (ended_ && moved_) order();
 }
 
-// The folder listed again: the rows of entries gone go, new entries come at the end, and the
-// others keep their place with their new status. A folder made meanwhile stays.
+void FolderModel::order() {
+    if (ordering_) {
+        orderAgain_ = true;
+        return;
+    }
+    orderAgain_ = moved_ = false;
+    const bool replaces = replacing_.has_value();
+    const FolderRows rows = replaces ? *replacing_ : rows_; // shares their chunks
+    requestedRows_ = rows.size();
+    const std::shared_ptr<const NameOrder> names = replaces || namesStale_ ? nullptr : names_;
+    namesStale_ = false;
+    const ListOrder how = order_;
+    if (rows.size() <= OrderHere)
+        return takeOrder(orderRows(rows, how, names), rows.size(), replaces);
+    ordering_ = true;
+    orderJob_ = OffThread<Ordering>(
+        [rows, how, names] { return orderRows(rows, how, names); },
+        noticeOnWindowThread(*this,
+                             [this, generation = generation_, size = rows.size(), replaces] {
+                                 auto ordering = orderJob_.take();
+                                 if (!ordering || generation != generation_) return;
+                                 ordering_ = false;
+                                 takeOrder(std::move(*ordering), size, replaces);
+                                 // What the order's thread used for its keys goes back.
+                                 malloc_trim(0);
+                                 if (orderAgain_) order();
+                                 emit listingChanged();
+                             }),
+        Ordering{});
+}
+
+// The rows take their new order in one step; the selection, the current row and a name being
+// edited stay on their entries.
+void FolderModel::takeOrder(Ordering ordering, std::size_t ordered, bool replaces) {
+
+    if (!ordering.names) return; // not made: too many threads wait on disks
+    emit layoutAboutToBeChanged();
+    completions_.beginResetModel();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::size_t> stored;
+    for (const QModelIndex& index : before) stored.push_back(shown_.at(std::size_t(index.row())));
+    if (replaces) {
+        for (std::size_t& at : stored) at = replacing_->find(rows_[at].name);
+        rows_ = std::move(*replacing_);
+        replacing_.reset();
+    }
+    names_ = std::move(ordering.names);
+    orderedRows_ = ordered;
+    shown_ = std::move(ordering.shown);
+    completing_ = std::move(ordering.completions);
+    // Rows listed since the order was made stay after it, as they came.
+    waitingRows_.clear();
+    for (std::size_t at = ordered; at < rows_.size(); ++at)
+        if (isShown(rows_[at], order_)) shown_.push_back(std::uint32_t(at));
+    QModelIndexList after;
+    std::vector<int> rowOf;
+    if (!before.isEmpty()) {
+        rowOf.assign(rows_.size(), -1);
+        for (std::size_t row = 0; row < shown_.size(); ++row) rowOf[shown_[row]] = int(row);
+    }
+    for (int at = 0; at < before.size(); ++at) {
+        const int row =
+            stored[std::size_t(at)] < rows_.size() ? rowOf[stored[std::size_t(at)]] : -1;
+        after.push_back(row < 0 ? QModelIndex() : index(row, before[at].column()));
+    }
+    changePersistentIndexList(before, after);
+    completions_.endResetModel();
+    emit layoutChanged();
+}
+
+// The folder listed again: the rows of entries gone go, new entries come in their place in the
+// order, and a folder made meanwhile stays.
 void FolderModel::mergeRelisted() {
-    std::vector<FolderEntry> now = std::move(*relisted_);
+    replacing_ = std::move(relisted_);
     relisted_.reset();
-    std::unordered_set<std::string> present(madeWhileRelisting_.begin(), madeWhileRelisting_.end());
-    for (const FolderEntry& entry : now) present.insert(entry.name);
-    removeRowsWhere([&](const Row& row) { return !present.contains(row.entry.name); });
-    std::vector<FolderEntry> added;
-    for (FolderEntry& entry : now) {
-        const int row = rowOf(entry.name);
-        if (row < 0) {
-            added.push_back(std::move(entry));
-            continue;
-        }
-        const FolderEntry& was = rows_[std::size_t(row)].entry;
-        const bool changed = was.size != entry.size || was.modified != entry.modified ||
-                             was.kind != entry.kind || was.danglingLink != entry.danglingLink;
-        setStatus(row, std::move(entry));
-        if (changed) emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
-    }
-    addNames(added);
+    for (const std::string& made : madeWhileRelisting_)
+        if (replacing_->find(made) == replacing_->size())
+            replacing_->append({.name = made, .kind = EntryKind::Folder});
+    madeWhileRelisting_.clear();
     listed_ = ended_ = true;
     error_ = 0;
+    order();
 }
 
-// Takes out the rows that `gone` picks, a run of rows at a time from the bottom up.
-void FolderModel::removeRowsWhere(const std::function<bool(const Row&)>& gone) {
-    bool removed = false;
-    for (int last = rowCount() - 1; last >= 0;) {
-        if (!gone(rows_[std::size_t(last)])) {
-            --last;
-            continue;
-        }
-        int first = last;
-        while (first > 0 && gone(rows_[std::size_t(first - 1)])) --first;
-        beginRemoveRows({}, first, last);
-        rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
-        endRemoveRows();
-        removed = true;
-        last = first - 1;
-    }
-    if (!removed) return;
-    rowByName_.clear();
-    for (std::size_t at = 0; at < rows_.size(); ++at) rowByName_.emplace(rows_[at].entry.name, at);
+void FolderModel::setShowHidden(bool show) {
+    if (show == order_.showHidden) return;
+    order_.showHidden = show;
+    order();
+}
+
+void FolderModel::sort(int column, Qt::SortOrder order) {
+    order_.column = ListOrder::Column(std::clamp(column, 0, ColumnCount - 1));
+    order_.descending = order == Qt::DescendingOrder;
+    this->order();
 }
 
 QModelIndex FolderModel::addMade(const std::string& name, EntryKind kind) {
-    if (relisted_) madeWhileRelisting_.push_back(name);
+    showWaitingRows();
     if (const int row = rowOf(name); row >= 0) return index(row, NameColumn);
-    std::vector<FolderEntry> made{{.name = name, .kind = kind}};
-    addNames(made);
-    return index(rowCount() - 1, NameColumn);
+    if (relisted_) madeWhileRelisting_.push_back(name);
+    if (!ended_) {
+        madeWhileListing_.push_back(name);
+        madeAt_.push_back(rows_.size() - madeAt_.size());
+    }
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    shown_.push_back(std::uint32_t(rows_.size()));
+    rows_.append({.name = name, .kind = kind});
+    endInsertRows();
+    return index(row, NameColumn);
 }
 
 void FolderModel::removeGone(std::string_view name) {
-    removeRowsWhere([name](const Row& row) { return row.entry.name == name; });
+    const std::size_t at = rows_.find(std::string(name));
+    if (at == rows_.size()) return;
+    rows_.change(at).name.clear();
+    completions_.beginResetModel();
+    std::erase(completing_, std::uint32_t(at));
+    completions_.endResetModel();
+    const int row = rowOfStored(at);
+    if (row < 0) return;
+    beginRemoveRows({}, row, row);
+    shown_.erase(shown_.begin() + row);
+    endRemoveRows();
 }
 
 Qt::ItemFlags FolderModel::flags(const QModelIndex& index) const {
-    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    // A row holds no rows: told, the list's view need not look for them in each of a million.
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index) | Qt::ItemNeverHasChildren;
     if (index.isValid() && index.column() == NameColumn && !folder_.empty())
         flags |= Qt::ItemIsEditable;
     return flags;
@@ -261,17 +357,17 @@ Qt::ItemFlags FolderModel::flags(const QModelIndex& index) const {
 
 bool FolderModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid() || index.column() != NameColumn) return false;
-    const Row& row = rows_.at(std::size_t(index.row()));
+    const FolderEntry& row = entry(index.row());
     const QString name = value.toString();
-    if (name == row.name) return false; // left as it was
+    if (name == shownName(row)) return false; // left as it was
     if (name.isEmpty() || name.contains(u'/') || name == u"." || name == u"..") {
         emit renameRefused(name, 0);
         return false;
     }
     const std::string from = pathOf(index.row());
-    const std::string bytes = editedName(row.entry.name, name.toStdString());
-    const std::string to = from.substr(0, from.size() - row.entry.name.size()) + bytes;
-    const std::string before = row.entry.name;
+    const std::string bytes = editedName(row.name, name.toStdString());
+    const std::string to = from.substr(0, from.size() - row.name.size()) + bytes;
+    const std::string before = row.name;
     // The row shows its new name once the disk has taken it.
     const auto rename = renames_.emplace(renames_.end());
     *rename = OffThread<int>(
@@ -290,77 +386,96 @@ bool FolderModel::setData(const QModelIndex& index, const QVariant& value, int r
 }
 
 void FolderModel::renameRow(const std::string& from, const std::string& to) {
-    const int row = rowOf(from);
-    if (row < 0) return;
-    Row& renamed = rows_[std::size_t(row)];
-    rowByName_.erase(from);
-    rowByName_.emplace(to, std::size_t(row));
-    const QString before = renamed.name;
-    FolderEntry entry = std::move(renamed.entry);
-    entry.name = to;
-    renamed = makeRow(std::move(entry));
-    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
-    emit this->renamed(before, renamed.name);
+    const std::size_t at = rows_.find(from);
+    if (at == rows_.size()) return;
+    const QString before = shownName(rows_[at]);
+    rows_.change(at).name = to;
+    namesStale_ = true;
+    if (const int row = rowOfStored(at); row >= 0)
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    emit renamed(before, shownName(rows_[at]));
+    order(); // completion looks names up in their order
 }
 
-std::string FolderModel::pathOf(int row) const {
-    if (folder_.empty()) return entry(row).name;
-    return (folder_ == "/" ? folder_ : folder_ + '/') + entry(row).name;
+std::string FolderModel::pathOf(const FolderEntry& entry) const {
+    if (folder_.empty()) return entry.name;
+    return (folder_ == "/" ? folder_ : folder_ + '/') + entry.name;
+}
+
+int FolderModel::rowOfStored(std::size_t stored) const {
+    const auto found = std::ranges::find(shown_, std::uint32_t(stored));
+    return found == shown_.end() ? -1 : int(found - shown_.begin());
 }
 
 int FolderModel::rowOf(std::string_view name) const {
-    const auto found = rowByName_.find(std::string(name));
-    return found == rowByName_.end() ? -1 : int(found->second);
+    if (name.empty()) return -1;
+    const std::size_t at = rows_.find(std::string(name));
+    return at == rows_.size() ? -1 : rowOfStored(at);
+}
+
+const FolderEntry* FolderModel::entryShownAs(const QString& shown) const {
+    const FolderEntry* found = nullptr;
+    bool twice = false;
+    const auto take = [&](std::size_t at) {
+        if (rows_[at].name.empty() || shownName(rows_[at]) != shown) return;
+        twice = twice || found; // two entries show alike: the name is no guide
+        found = &rows_[at];
+    };
+    // By halving the names in their folded order; those listed since it was made, and all
+    // when a rename has left it behind, one by one.
+    const std::size_t ordered = names_ && !namesStale_ ? names_->folded.size() : 0;
+    if (ordered > 0) {
+        const QString folded = shown.toCaseFolded();
+        const auto& byFolded = names_->folded;
+        auto at = std::ranges::lower_bound(byFolded, folded, {}, [this](std::uint32_t index) {
+            return shownName(rows_[index]).toCaseFolded();
+        });
+        for (; at != byFolded.end() && shownName(rows_[*at]).toCaseFolded() == folded; ++at)
+            take(*at);
+    }
+    for (std::size_t at = ordered; at < rows_.size(); ++at) take(at);
+    return twice ? nullptr : found;
+}
+
+QModelIndex FolderModel::listIndex(int row, int column) const {
+    return row < 0 ? QModelIndex() : index(row, column);
 }
 
 int FolderModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(shown_.size());
 }
 
 int FolderModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-// A type's name is looked up once for each kind and extension.
-QString FolderModel::typeOf(const Row& row) const {
-    const qsizetype dot = row.name.lastIndexOf(u'.');
-    const QString extension =
-        row.entry.kind == EntryKind::File && dot > 0 ? row.name.mid(dot) : QString();
-    const QString key =
-        QString::number(int(row.entry.kind)) + (row.entry.danglingLink ? u'l' : u'-') + extension;
-    auto found = types_.find(key);
-    if (found == types_.end())
-        found = types_.insert(key, fileTypeName(mimeTypeOf(row.entry, row.name)));
-    return *found;
-}
-
-QVariant FolderModel::text(const Row& row, int column) const {
-    if (column == NameColumn) return row.name;
+QVariant FolderModel::text(const FolderEntry& entry, int column) const {
+    if (column == NameColumn) return shownName(entry);
     // An entry whose status has not come yet shows its name alone.
-    if (!row.entry.stated) return QString();
+    if (!entry.stated) return QString();
     switch (column) {
     case SizeColumn:
         // Only files have a size; the other cells stay empty, as in Qt's dialog.
-        if (row.entry.kind != EntryKind::File) return QString();
-        return sizeText(row.entry.size);
+        if (entry.kind != EntryKind::File) return QString();
+        return sizeText(entry.size);
     case TypeColumn:
-        return typeOf(row);
+        return types_.of(entry, shownName(entry));
     default:
-        return QLocale().toString(QDateTime::fromSecsSinceEpoch(row.entry.modified),
+        return QLocale().toString(QDateTime::fromSecsSinceEpoch(entry.modified),
                                   QLocale::ShortFormat);
     }
 }
 
 QVariant FolderModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
-    const Row& row = rows_[std::size_t(index.row())];
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const FolderEntry& row = entry(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
         return text(row, index.column());
     case Qt::DecorationRole:
         if (index.column() != NameColumn) return {};
-        return isFolderRow(row.entry) ? folderIcon_ : fileIcon_;
+        return isFolderRow(row) ? folderIcon_ : fileIcon_;
     case Qt::TextAlignmentRole:
         if (index.column() == SizeColumn) return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};

@@ -2,29 +2,53 @@
 
 #include "folder_lister.h"
 #include "folder_listing.h"
+#include "folder_order.h"
+#include "folder_rows.h"
 #include "off_thread.h"
+#include "type_names.h"
 
+#include <QAbstractListModel>
 #include <QAbstractTableModel>
-#include <QCollatorSortKey>
-#include <QHash>
+#include <QElapsedTimer>
 #include <QIcon>
-#include <functional>
+#include <cstdint>
 #include <list>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace octavue {
 
-// The entries of one folder for the open dialog's list, with the columns of Qt's own file
-// dialog: name, size, type and date, written in the default locale. Each row keeps the bytes
-// of its entry's name, so that the row names its file whatever those bytes are; the name shown
-// is their readable form.
+class FolderModel;
+
+// The names of the folder shown as the name box completes them: in the order QCompleter
+// compares them (case folded), so that it finds a prefix by halving the list, however long.
+class NameCompletions : public QAbstractListModel {
+    Q_OBJECT
+
+  public:
+    explicit NameCompletions(const FolderModel& model);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+  private:
+    friend class FolderModel;
+    const FolderModel& model_;
+};
+
+// The entries of one folder for the open dialog's list, in the list's order, with the columns
+// of Qt's own file dialog: name, size, type and date, written in the default locale. Each row
+// keeps the bytes of its entry's name, so that the row names its file whatever those bytes are;
+// the name shown is their readable form.
 // The folder is listed off the window thread (FolderListing): names come in batches and show at
-// once, their sizes, types and dates as their statuses come. The rows stay in the order they
-// came; the dialog's FolderSort sorts and filters them. Types come from the name and the kind
+// once, their sizes, types and dates as their statuses come. Rows are ordered (folders first,
+// then by the column chosen, names by their collation) and hidden entries left out (those whose
+// name starts with "."), unless asked for: for a large folder, off the window thread, the list
+// then taking its new order in one step. While names come, the list is ordered each time it has
+// doubled, then once every name is in, once more at the end when the statuses can have moved a
+// row, and when a change on disk has changed the names. Types come from the name and the kind
 // alone: no file is opened.
 class FolderModel : public QAbstractTableModel {
     Q_OBJECT
@@ -37,8 +61,8 @@ class FolderModel : public QAbstractTableModel {
     // Lists `folder` afresh; the empty folder stands for the computer, which holds "/".
     void setFolder(const std::string& folder);
     const std::string& folder() const { return folder_; }
-    // Lists the folder shown again, keeping the rows that stay where they are, so that a
-    // selection or an edit goes on: for F5, and when the folder changes on disk.
+    // Lists the folder shown again, keeping the rows that stay, so that a selection or an edit
+    // goes on: for F5, and when the folder changes on disk.
     void refresh();
     // Stops listing and watching the folder, keeping its rows, while the list is out of sight;
     // takeUpAgain() lists it again (as refresh does) if nothing else has since.
@@ -47,26 +71,31 @@ class FolderModel : public QAbstractTableModel {
 
     // Every name of the folder is in.
     bool listed() const { return listed_; }
-    // Every status too, or the listing failed.
-    bool ended() const { return ended_; }
+    // Every status too, and the rows in their order; or the listing failed.
+    bool ended() const { return ended_ && !ordering_ && !orderAgain_; }
     // The errno of a folder that could not be read; 0 when it could.
     int error() const { return error_; }
-    // How many times a status has made a row a folder, or a folder something else: the rows'
-    // order may have moved.
-    int kindChanges() const { return kindChanges_; }
-    // How many statuses have come: sizes, types and dates may have moved a row.
-    int statusChanges() const { return statusChanges_; }
     // Whether the user may make entries in the folder shown, once known (false till then).
     bool writable() const { return writable_; }
 
-    const FolderEntry& entry(int row) const { return rows_.at(std::size_t(row)).entry; }
-    // What the list sorts `row` by: its name's collation key, made once, and its type's name.
-    const QCollatorSortKey& sortKey(int row) const { return rows_.at(std::size_t(row)).key; }
-    QString typeName(int row) const { return typeOf(rows_.at(std::size_t(row))); }
-    // The full path of the entry on `row`, as bytes.
-    std::string pathOf(int row) const;
-    // The row of the entry whose name is `name`, byte for byte; -1 when there is none.
+    void setShowHidden(bool show);
+    bool showsHidden() const { return order_.showHidden; }
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    const FolderEntry& entry(int row) const { return rows_[shown_.at(std::size_t(row))]; }
+    // The full path of the entry on `row`, or of `entry` in the folder shown, as bytes.
+    std::string pathOf(int row) const { return pathOf(entry(row)); }
+    std::string pathOf(const FolderEntry& entry) const;
+    // The row of the entry whose name is `name`, byte for byte; -1 when it is not shown.
     int rowOf(std::string_view name) const;
+    // The entry whose name shows as `shown`, hidden or not; none when none does, or two do.
+    const FolderEntry* entryShownAs(const QString& shown) const;
+    // The list's index of `row`, and back.
+    QModelIndex listIndex(int row, int column = NameColumn) const;
+    int modelRow(const QModelIndex& index) const { return index.isValid() ? index.row() : -1; }
+
+    // The names that complete what is typed in the name box.
+    NameCompletions& completions() { return completions_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -92,41 +121,60 @@ class FolderModel : public QAbstractTableModel {
     // An entry shown as `before` now shows as `after`, renamed here.
     void renamed(const QString& before, const QString& after);
     // More of the listing has come: names, statuses, its end or its failure, or the folder's
-    // rights.
+    // rights; or the rows have taken their order.
     void listingChanged();
+    // Sizes, types and dates have come for rows anywhere in the list: what shows them is to be
+    // drawn again.
+    void statusesCame();
 
   private:
-    struct Row {
-        FolderEntry entry;
-        QString name; // as shown
-        QCollatorSortKey key;
-    };
-    Row makeRow(FolderEntry entry) const;
-    QVariant text(const Row& row, int column) const;
-    QString typeOf(const Row& row) const;
+    friend class NameCompletions;
+
+    QVariant text(const FolderEntry& entry, int column) const;
     void startListing();
     void takeNews();
     void addNames(std::vector<FolderEntry>& added);
+    void showWaitingRows();
     void addStatuses(std::vector<std::pair<std::size_t, FolderEntry>>& stated);
-    void setStatus(int row, FolderEntry entry);
+    void orderWhenDue();
+    void order();
+    void takeOrder(Ordering ordering, std::size_t ordered, bool replaces);
     void mergeRelisted();
-    void removeRowsWhere(const std::function<bool(const Row&)>& gone);
+    std::size_t storedAt(std::size_t listed) const;
+    int rowOfStored(std::size_t stored) const;
     void renameRow(const std::string& from, const std::string& to);
 
     std::string folder_;
-    std::vector<Row> rows_;
-    std::unordered_map<std::string, std::size_t> rowByName_;
+    FolderRows rows_;
+    // The rows as the list shows them, by their index in rows_, and the names that complete.
+    std::vector<std::uint32_t> shown_, completing_;
+    std::vector<std::uint32_t> waitingRows_; // listed, and not yet in the list
+    QElapsedTimer lastShown_;
+    std::shared_ptr<const NameOrder> names_; // made for rows_' names as they were ordered
+    bool namesStale_ = false;                // a name renamed since
+    ListOrder order_;
     FolderListing listing_;
-    // While a folder is listed again: its entries, by their index in that listing.
-    std::optional<std::vector<FolderEntry>> relisted_;
-    bool listed_ = false, ended_ = false, writable_ = false;
-    int error_ = 0;
-    int kindChanges_ = 0, statusChanges_ = 0;
+    // While a folder is listed again: its entries, by their index in that listing; then, while
+    // they are ordered, the rows that will take the place of rows_.
+    std::optional<FolderRows> relisted_, replacing_;
     std::vector<std::string> madeWhileRelisting_; // new folders the listing again may not hold
-    bool lettingGo_ = false;
+    // The entries made here while the folder is listed, and where the listing stood then: a
+    // status's index in the listing counts them.
+    std::vector<std::string> madeWhileListing_;
+    std::vector<std::size_t> madeAt_;
+    bool listed_ = false, ended_ = false, writable_ = false, lettingGo_ = false;
+    int error_ = 0;
+    // The order being made off the window thread, and whether another is wanted after it.
+    OffThread<Ordering> orderJob_;
+    bool ordering_ = false, orderAgain_ = false;
+    int generation_ = 0;          // a new folder or listing again: an order made before is dropped
+    std::size_t orderedRows_ = 0; // the rows the order last taken was made for
+    std::size_t requestedRows_ = 0; // and the last asked for
+    bool moved_ = false;            // statuses that can move a row came since
     std::list<OffThread<int>> renames_;
     QIcon headingIcon_, folderIcon_, fileIcon_;
-    mutable QHash<QString, QString> types_; // a type's name by kind and extension
+    mutable TypeNames types_;
+    NameCompletions completions_;
 };
 
 } // namespace octavue

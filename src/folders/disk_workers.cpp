@@ -1,6 +1,7 @@
 #include "disk_workers.h"
 
 #include <atomic>
+#include <sys/resource.h>
 #include <system_error>
 #include <thread>
 
@@ -8,6 +9,8 @@ namespace octavue {
 namespace {
 
 std::atomic<int> working{0};
+
+constexpr int Nice = 10;
 
 } // namespace
 
@@ -19,6 +22,10 @@ bool DiskWorkers::start(std::function<void()> work) {
     }
     try {
         std::thread([work = std::move(work)] {
+            // Below the window thread, which then keeps answering while a large folder is listed
+            // and ordered on both processors of a small machine (the stalls it left on two
+            // processors: 360 ms, against 136 ms). On Linux this sets the calling thread's.
+            setpriority(PRIO_PROCESS, 0, Nice);
             work();
             --working;
         }).detach();

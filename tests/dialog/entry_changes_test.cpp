@@ -6,7 +6,6 @@
 #include "application_setup.h"
 #include "file_dialog.h"
 #include "folder_model.h"
-#include "folder_sort.h"
 #include "temp_dir.h"
 #include "window_driver.h"
 

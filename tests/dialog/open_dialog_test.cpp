@@ -9,7 +9,6 @@
 #include "file_name.h"
 #include "folder_model.h"
 #include "folder_path.h"
-#include "folder_sort.h"
 #include "open_dialog.h"
 #include "temp_dir.h"
 #include "window_driver.h"

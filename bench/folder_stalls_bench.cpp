@@ -1,0 +1,156 @@
+// The open dialog on a folder of 1,000,000 names, as a user meets it: how long the window
+// thread works at a stretch (the longest gap between the ticks of a 1 ms timer) while the user
+// goes into the folder, sorts it by each column, types a letter, types a whole name and
+// presses Return, presses Escape, opens the dialog again, and leaves the folder; with how long
+// each takes to show its outcome, and the process's resident memory. The dialog is the real one,
+// shown on the platform the run is given (offscreen unless told). The folder is made once on
+// tmpfs (/dev/shm) and kept for the next runs. One run of each, as each takes seconds.
+#include "file_dialog.h"
+#include "folder_model.h"
+
+#include <QApplication>
+#include <QCompleter>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const std::string Folder = "/dev/shm/octavue-bench-1m-names";
+constexpr int NameCount = 1'000'000;
+
+void makeFolder() {
+    std::filesystem::create_directories(Folder);
+    if (std::filesystem::exists(Folder + "/done")) return;
+    for (int i = 0; i < NameCount - 1; ++i) {
+        const std::string name = Folder + "/IMG_" + std::to_string(1'000'000 + i) + ".jpg";
+        const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd >= 0) ::close(fd);
+    }
+    std::ofstream(Folder + "/done");
+}
+
+double residentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The longest the window thread went without its 1 ms timer's tick.
+class StallWatch {
+  public:
+    StallWatch() {
+        QObject::connect(&tick_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.elapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        tick_.setTimerType(Qt::PreciseTimer);
+        clock_.start();
+        tick_.start(1);
+    }
+    void restart() {
+        last_ = clock_.elapsed();
+        longest_ = 0;
+    }
+    qint64 longest() const { return longest_; }
+
+  private:
+    QTimer tick_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0, longest_ = 0;
+};
+
+// Runs `act`, then the events until `done` (at most 60 s); the time to it and the longest stall,
+// in milliseconds, as counters named after `what`.
+void measure(benchmark::State& state, StallWatch& watch, const std::string& what,
+             const std::function<void()>& act, const std::function<bool()>& done) {
+    QElapsedTimer took;
+    watch.restart();
+    took.start();
+    act();
+    while (!done() && took.elapsed() < 60'000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const qint64 time = took.elapsed();
+    // What the outcome leaves to do (a layout, a paint) counts too.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    state.counters[what + " ms"] = double(time);
+    state.counters[what + " stall ms"] = double(watch.longest());
+}
+
+void BM_MillionNames(benchmark::State& state) {
+    makeFolder();
+    StallWatch watch;
+    octavue::FileDialog dialog(nullptr);
+    octavue::FolderModel& model = dialog.model();
+    auto* tree = dialog.findChild<QTreeView*>("treeView");
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    for (auto _ : state) {
+        dialog.setFolder("/");
+        dialog.show();
+        QTest::qWait(300);
+        const double before = residentMiB();
+        measure(
+            state, watch, "first rows", [&] { dialog.setFolder(Folder); },
+            [&] { return model.rowCount() > 0; });
+        measure(
+            state, watch, "listed and sorted", [] {}, [&] { return model.ended(); });
+        state.counters["MiB in the folder"] = residentMiB() - before;
+        for (const int column : {2, 1, 3, 0})
+            measure(
+                state, watch, "sort by column " + std::to_string(column),
+                [&] { tree->sortByColumn(column, Qt::AscendingOrder); },
+                [&] { return model.ended(); });
+        measure(
+            state, watch, "a letter typed", [&] { QTest::keyClick(name, Qt::Key_I); },
+            [&] { return name->completer()->popup()->isVisible(); });
+        name->clear();
+        bool accepted = false;
+        QObject::connect(&dialog, &QDialog::accepted, [&] { accepted = true; });
+        measure(
+            state, watch, "a whole name and Return",
+            [&] {
+                name->setText(QStringLiteral("IMG_1999998.jpg"));
+                QTest::keyClick(name, Qt::Key_Return);
+            },
+            [&] { return accepted; });
+        dialog.show();
+        measure(
+            state, watch, "shown again", [] { QTest::qWait(1); }, [&] { return model.ended(); });
+        measure(
+            state, watch, "Escape", [&] { QTest::keyClick(&dialog, Qt::Key_Escape); },
+            [&] { return !dialog.isVisible(); });
+        dialog.show();
+        measure(
+            state, watch, "left for /", [&] { dialog.setFolder("/"); },
+            [&] { return model.ended(); });
+        state.counters["MiB kept after"] = residentMiB() - before;
+        dialog.hide();
+    }
+}
+
+BENCHMARK(BM_MillionNames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

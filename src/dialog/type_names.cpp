@@ -1,0 +1,49 @@
+#include "type_names.h"
+
+#include "file_type_name.h"
+
+#include <QMimeDatabase>
+
+namespace octavue {
+namespace {
+
+// The MIME type of what is not a regular file, from its kind alone.
+QString kindTypeName(const FolderEntry& entry) {
+    switch (entry.kind) {
+    case EntryKind::Folder:
+        return QStringLiteral("inode/directory");
+    case EntryKind::CharDevice:
+        return QStringLiteral("inode/chardevice");
+    case EntryKind::BlockDevice:
+        return QStringLiteral("inode/blockdevice");
+    case EntryKind::Fifo:
+        return QStringLiteral("inode/fifo");
+    case EntryKind::Socket:
+        return QStringLiteral("inode/socket");
+    default:
+        return entry.danglingLink ? QStringLiteral("inode/symlink")
+                                  : QStringLiteral("application/octet-stream");
+    }
+}
+
+// The MIME type of a file from its name, and of anything else from its kind: one lookup.
+QMimeType mimeTypeOf(const FolderEntry& entry, const QString& name) {
+    const QMimeDatabase types;
+    if (entry.kind == EntryKind::File)
+        return types.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    return types.mimeTypeForName(kindTypeName(entry));
+}
+
+} // namespace
+
+QString TypeNames::of(const FolderEntry& entry, const QString& shown) {
+    const qsizetype dot = shown.lastIndexOf(u'.');
+    const QString extension = entry.kind == EntryKind::File && dot > 0 ? shown.mid(dot) : QString();
+    const QString key =
+        QString::number(int(entry.kind)) + (entry.danglingLink ? u'l' : u'-') + extension;
+    auto found = names_.find(key);
+    if (found == names_.end()) found = names_.insert(key, fileTypeName(mimeTypeOf(entry, shown)));
+    return *found;
+}
+
+} // namespace octavue
