@@ -115,7 +115,7 @@ FileDialog::FileDialog(QWidget* parent)
     connectParts();
     name_->setFocus();
     // The computer is there at once; the rest comes with each showing (lookForPlaces).
-    fillPlaces({{Place::Kind::Computer, "Ordinateur", ""}});
+    fillPlaces({computerPlace()});
 }
 
 FileDialog::~FileDialog() = default;
@@ -323,23 +323,64 @@ void FileDialog::hideEvent(QHideEvent* event) {
     model_->letGo();
 }
 
-// The places are looked at off the window thread, a bookmark may lie on a mount that no longer
-// answers, and afresh at each showing: a disk mounted or a bookmark made since shows. One look
-// at a time: while one waits on a dead disk, the places stay as they were.
+// The places are gathered afresh at each showing (a disk mounted or a bookmark made since
+// shows), then each is looked at on its own, off the window thread: a bookmark on a mount that
+// no longer answers holds back only itself, and shows once its look answers. One gathering at
+// a time, and one look at a time for each path: showings while a dead disk's look waits start
+// no more threads for it.
 void FileDialog::lookForPlaces() {
-    if (lookingForPlaces_) return;
-    lookingForPlaces_ = true;
-    placesLookup_ = OffThread<std::vector<Place>>([] { return userPlaces(userPlaceSources()); },
-                                                  noticeOnWindowThread(*this,
-                                                                       [this] {
-                                                                           const auto places =
-                                                                               placesLookup_.take();
-                                                                           if (!places) return;
-                                                                           lookingForPlaces_ =
-                                                                               false;
-                                                                           fillPlaces(*places);
-                                                                       }),
-                                                  shownPlaces_);
+    if (gatheringPlaces_) return;
+    gatheringPlaces_ = true;
+    placesGathering_ = OffThread<std::vector<Place>>(
+        [] { return candidatePlaces(userPlaceSources()); },
+        noticeOnWindowThread(*this,
+                             [this] {
+                                 auto places = placesGathering_.take();
+                                 if (!places) return;
+                                 gatheringPlaces_ = false;
+                                 gatheredPlaces_ = std::move(*places);
+                                 // The looks of places no longer there go, but those that still
+                                 // wait: letting them go would only let the next showing start
+                                 // another.
+                                 std::erase_if(placeLooks_, [this](const auto& look) {
+                                     return !look.second.waiting &&
+                                            std::ranges::find(gatheredPlaces_, look.first,
+                                                              &Place::path) ==
+                                                gatheredPlaces_.end();
+                                 });
+                                 for (const Place& place : gatheredPlaces_) lookAtPlace(place.path);
+                                 showLookedPlaces();
+                             }),
+        gatheredPlaces_);
+}
+
+void FileDialog::lookAtPlace(const std::string& path) {
+    PlaceLook& place = placeLooks_[path];
+    if (place.waiting) return;
+    place.waiting = true;
+    place.look =
+        OffThread<bool>([path] { return isFolder(path); },
+                        noticeOnWindowThread(*this,
+                                             [this, path] {
+                                                 const auto answered = placeLooks_.find(path);
+                                                 if (answered == placeLooks_.end()) return;
+                                                 const auto folder = answered->second.look.take();
+                                                 if (!folder) return;
+                                                 answered->second.waiting = false;
+                                                 answered->second.folder = *folder;
+                                                 showLookedPlaces();
+                                             }),
+                        place.folder);
+}
+
+void FileDialog::showLookedPlaces() {
+    std::vector<Place> places;
+    for (const Place& place : gatheredPlaces_)
+        if (const auto look = placeLooks_.find(place.path);
+            look != placeLooks_.end() && look->second.folder)
+            places.push_back(place);
+    places.push_back(computerPlace());
+    fillPlaces(places);
 }
 
 void FileDialog::resizeEvent(QResizeEvent* event) {

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ class FileDialog : public QDialog {
     void makeTopRow();
     void makeKeys();
     void lookForPlaces();
+    void lookAtPlace(const std::string& path);
+    // The places gathered whose look said they are folders, in their order, then the computer.
+    void showLookedPlaces();
     void fillPlaces(const std::vector<Place>& places);
     // The places' pane no wider than a third of the dialog, its names elided past that.
     void keepPlacesWithinThird();
@@ -136,8 +140,17 @@ class FileDialog : public QDialog {
     std::string toSelect_;
     int looks_ = 0; // the number of the last look
     PathLookup lookup_;
-    OffThread<std::vector<Place>> placesLookup_;
-    bool lookingForPlaces_ = false;
+    OffThread<std::vector<Place>> placesGathering_;
+    bool gatheringPlaces_ = false;
+    std::vector<Place> gatheredPlaces_;
+    // The last look at each place's path: while it waits, whether the one before found a
+    // folder; once it answers, whether it did.
+    struct PlaceLook {
+        OffThread<bool> look;
+        bool waiting = false;
+        bool folder = false;
+    };
+    std::map<std::string, PlaceLook> placeLooks_;
     std::vector<Place> shownPlaces_;
 };
 

@@ -1,10 +1,12 @@
 #include "places.h"
 
 #include "folder_listing.h"
+#include "folder_names.h"
 #include "folder_path.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <pwd.h>
@@ -47,8 +49,7 @@ class PlaceList {
     void add(Place::Kind kind, std::string label, std::string_view path) {
         if (!path.starts_with('/')) return;
         std::string clean = cleanPath(path);
-        if (seen_.contains(clean) || !isFolder(clean)) return;
-        seen_.insert(clean);
+        if (!seen_.insert(clean).second) return;
         if (label.empty()) label = placeLabel(clean);
         places_.push_back({kind, std::move(label), std::move(clean)});
     }
@@ -59,13 +60,23 @@ class PlaceList {
     std::set<std::string> seen_;
 };
 
-// The folders right under a media root, each a mounted disk, in the order of their names.
+// The names right under a media root that may be disks' folders, in the order of their names:
+// its listing's kinds only, so that a disk that no longer answers holds up only its own look.
 std::vector<std::string> diskNames(const std::string& root) {
-    std::vector<std::string> names;
-    for (const FolderEntry& entry : listFolder(root))
-        if (entry.kind == EntryKind::Folder) names.push_back(entry.name);
-    std::ranges::sort(names);
-    return names;
+    std::vector<FolderEntry> entries;
+    const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {};
+    FolderNames names(fd);
+    while (names.readMore(entries)) {
+    }
+    close(fd);
+    std::vector<std::string> folders;
+    // Other: a link, or a listing that does not tell; the look says.
+    for (FolderEntry& entry : entries)
+        if (entry.kind == EntryKind::Folder || entry.kind == EntryKind::Other)
+            folders.push_back(std::move(entry.name));
+    std::ranges::sort(folders);
+    return folders;
 }
 
 } // namespace
@@ -91,9 +102,7 @@ std::string placeLabel(std::string_view path) {
     return clean.substr(clean.rfind('/') + 1);
 }
 
-// Every place is looked at with stat, which can wait on a network mount that no longer answers:
-// the dialog calls this off its window thread.
-std::vector<Place> userPlaces(const PlaceSources& sources) {
+std::vector<Place> candidatePlaces(const PlaceSources& sources) {
     PlaceList list;
     list.add(Place::Kind::Home, "", sources.home);
     const std::string& config = sources.configHome;
@@ -107,8 +116,17 @@ std::vector<Place> userPlaces(const PlaceSources& sources) {
     for (const std::string& root : sources.mediaRoots)
         for (const std::string& name : diskNames(root))
             list.add(Place::Kind::Disk, name, root + "/" + name);
-    std::vector<Place> places = list.take();
-    places.push_back({Place::Kind::Computer, "Ordinateur", ""});
+    return list.take();
+}
+
+Place computerPlace() {
+    return {Place::Kind::Computer, "Ordinateur", ""};
+}
+
+std::vector<Place> userPlaces(const PlaceSources& sources) {
+    std::vector<Place> places = candidatePlaces(sources);
+    std::erase_if(places, [](const Place& place) { return !isFolder(place.path); });
+    places.push_back(computerPlace());
     return places;
 }
 

@@ -47,9 +47,18 @@ std::vector<std::pair<std::string, std::string>> bookmarks(std::string_view book
 // The label of a place that has none: the last part of its path ("/" for the root).
 std::string placeLabel(std::string_view path);
 
-// The places of the side panel, each there only when it is a folder: the home folder, the
-// standard folders, the bookmarks, the mounted disks and last the computer, which is always
-// there. A folder shows once, where it first comes.
+// The places that may show in the side panel, in its order, not yet looked at: the home
+// folder, the standard folders, the bookmarks, then the entries under the media roots that may
+// be disks' folders. Each path shows once, where it first comes. Only the two small settings
+// files and the media roots' listings are read, no status: a place on a mount that no longer
+// answers holds up only its own look (isFolder), which the dialog makes off its window thread.
+std::vector<Place> candidatePlaces(const PlaceSources& sources);
+
+// The computer, always there, last.
+Place computerPlace();
+
+// The places of the side panel, looked at one after the other: the candidates that are folders
+// (or links to one), then the computer.
 std::vector<Place> userPlaces(const PlaceSources& sources);
 
 } // namespace octavue

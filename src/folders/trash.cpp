@@ -1,6 +1,7 @@
 #include "trash.h"
 
 #include "folder_path.h"
+#include "mounts.h"
 
 #include <cerrno>
 #include <climits>
@@ -269,6 +270,9 @@ TrashOutcome moveToTrash(const std::string& path, const TrashPlaces& places, std
         if (outcome.error != EXDEV) return outcome;
     }
 
+    // A disk the desktop counts as the system's own (a tmpfs, the root's, /var's...) is one
+    // whose trash it neither lists nor restores from: nothing is made there.
+    if (const auto mount = mountOf(folder); mount && isSystemInternal(*mount)) return {};
     const std::string top = topFolder(folder, entryStatus.st_dev);
     const std::string trash = topFolderTrash(top, places.uid);
     if (trash.empty()) return {}; // no trash for it; nothing touched

@@ -38,7 +38,9 @@ struct TrashOutcome {
 //   `places.homeTrash`, with its absolute path in the .trashinfo file;
 // - on another disk: to the trash at the disk's top folder, $topdir/.Trash/$uid when
 //   $topdir/.Trash is a real folder with the sticky bit, else $topdir/.Trash-$uid, with its path
-//   relative to $topdir in the .trashinfo file; noTrash() when neither can be used or made.
+//   relative to $topdir in the .trashinfo file; noTrash() when neither can be used or made,
+//   and when the disk is one the desktop counts as the system's own (isSystemInternal in
+//   mounts.h), whose trash it would neither list nor restore from.
 // The folders of the trash are made (0700) when missing. The name in the trash is the entry's,
 // or with ".2", ".3"... after it when taken; its .trashinfo file is made first, exclusively, then
 // the entry renamed next to it without replacing anything, and the .trashinfo removed again

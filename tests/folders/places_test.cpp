@@ -110,6 +110,31 @@ TEST(UserPlaces, WithNothingToReadOnlyTheComputerIsLeft) {
     }
 }
 
+// The gathering reads the settings and the media roots' names, and looks at no place: one on a
+// mount that no longer answers is gathered as any other, for its own look to find out. A media
+// root's regular files, which its listing tells, are no disks.
+TEST(CandidatePlaces, GatheredWithoutLookingAtThem) {
+    testing::TempDir root;
+    const std::string base = root.path().string(), home = base + "/home";
+    fs::create_directories(home + "/.config/gtk-3.0");
+    fs::create_directories(base + "/media/u/KEY");
+    fs::create_symlink(base + "/nowhere", base + "/media/u/DEAD");
+    root.write("media/u/notes.txt", {1});
+    root.write("home/.config/gtk-3.0/bookmarks",
+               bytesOf("file://" + base + "/gone Disparu\nfile://" + base + "/gone/\n"));
+    const PlaceSources sources{.home = home,
+                               .configHome = home + "/.config",
+                               .user = "u",
+                               .mediaRoots = {base + "/media/u"}};
+    expectPlaces(candidatePlaces(sources), {{Kind::Home, "home", home},
+                                            {Kind::Bookmark, "Disparu", base + "/gone"},
+                                            {Kind::Disk, "DEAD", base + "/media/u/DEAD"},
+                                            {Kind::Disk, "KEY", base + "/media/u/KEY"}});
+    expectPlaces(userPlaces(sources), {{Kind::Home, "home", home},
+                                       {Kind::Disk, "KEY", base + "/media/u/KEY"},
+                                       {Kind::Computer, "Ordinateur", ""}});
+}
+
 // Sets a variable of the environment for a test and puts back what was there.
 class ScopedVariable {
   public:

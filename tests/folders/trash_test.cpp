@@ -12,6 +12,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <linux/loop.h>
 #include <optional>
 #include <regex>
 #include <set>
@@ -170,6 +171,69 @@ TrashOutcome trashAs(uid_t uid, const std::string& path, const TrashPlaces& plac
     return outcome;
 }
 
+// ---- Disks of their own -----------------------------------------------------------------
+
+// Runs `command` (a program's path, then its arguments), its output thrown away. True when it
+// ended with 0.
+bool ran(std::vector<std::string> command) {
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int nothing = open("/dev/null", O_WRONLY);
+        dup2(nothing, STDOUT_FILENO);
+        dup2(nothing, STDERR_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// `image` on a free loop device, which lets it go by itself once nothing holds the device. The
+// device held open (its path in `device`), or -1 with why in `why`.
+int attachLoop(const std::string& image, std::string& device, std::string& why) {
+    const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    if (control < 0) {
+        why = std::string("no loop devices here: ") + std::strerror(errno);
+        return -1;
+    }
+    const int backing = open(image.c_str(), O_RDWR | O_CLOEXEC);
+    int held = -1;
+    std::string reason = std::string("cannot open the image: ") + std::strerror(errno);
+    // Another test may take the same free device first (ctest -j): the next one is asked for.
+    for (int tries = 0; backing >= 0 && tries < 50; ++tries) {
+        const int number = ioctl(control, LOOP_CTL_GET_FREE);
+        if (number < 0) {
+            reason = std::string("no free loop device: ") + std::strerror(errno);
+            break;
+        }
+        device = "/dev/loop" + std::to_string(number);
+        const int fd = open(device.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            reason = "cannot open " + device + ": " + std::strerror(errno);
+            break;
+        }
+        loop_config config = {};
+        config.fd = unsigned(backing);
+        config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+        if (ioctl(fd, LOOP_CONFIGURE, &config) == 0) {
+            held = fd;
+            break;
+        }
+        const int error = errno;
+        reason = "cannot set up " + device + ": " + std::strerror(error);
+        close(fd);
+        if (error != EBUSY) break;
+    }
+    if (backing >= 0) close(backing);
+    close(control);
+    if (held < 0) why = reason;
+    return held;
+}
+
 // ---- The table ---------------------------------------------------------------------------
 
 enum class Expect { Moved, NoTrash, Failed };
@@ -239,9 +303,35 @@ class TrashTest : public ::testing::TestWithParam<Row> {
         ASSERT_EQ(chmod(path.c_str(), mode), 0) << std::strerror(errno);
     }
 
-    // A tmpfs of its own at `relative`, private (its mount seen by no other mount namespace).
-    // "" when it cannot be mounted, with why in `why`.
+    // A disk of its own at `relative`, as a USB key is: an ext2 file system in an image, on a
+    // loop device. The desktop counts it as a disk of the user's (mounts.h). "" when it cannot
+    // be mounted, with why in `why`.
     std::string disk(const std::string& relative, std::string& why) {
+        if (geteuid() != 0) {
+            why = "not root: this row mounts a disk (CI runs as root)";
+            return {};
+        }
+        const std::string image = file("images/" + std::to_string(mounts_.size()) + ".img", "");
+        if (truncate(image.c_str(), 4 << 20) != 0 || !ran({mkfs, "-q", "-F", image})) {
+            why = std::string("cannot make an ext2 image with ") + mkfs + " (e2fsprogs)";
+            return {};
+        }
+        std::string device;
+        const int held = attachLoop(image, device, why);
+        if (held < 0) return {};
+        const std::string place = folder(relative);
+        bool mounted = false;
+        for (const char* type : {"ext2", "ext4"})
+            mounted = mounted || mount(device.c_str(), place.c_str(), type, MS_NOSUID | MS_NODEV,
+                                       nullptr) == 0;
+        if (!mounted) why = "cannot mount " + device + ": " + std::strerror(errno);
+        close(held); // the mount holds the device now, and lets it go with itself
+        if (!mounted) return {};
+        keep(place);
+        return place;
+    }
+    // A tmpfs of its own at `relative`, a file system the desktop counts as the system's.
+    std::string tmpfs(const std::string& relative, std::string& why) {
         if (geteuid() != 0) {
             why = "not root: this row mounts a tmpfs (CI runs as root)";
             return {};
@@ -252,8 +342,7 @@ class TrashTest : public ::testing::TestWithParam<Row> {
             why = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
             return {};
         }
-        mounts_.push_back(place);
-        mount(nullptr, place.c_str(), nullptr, MS_PRIVATE, nullptr);
+        keep(place);
         return place;
     }
     // `source` shown again at `relative` by a bind mount: the home trash's disk, another mount.
@@ -267,15 +356,14 @@ class TrashTest : public ::testing::TestWithParam<Row> {
             why = std::string("cannot bind mount here: ") + std::strerror(errno);
             return {};
         }
-        mounts_.push_back(place);
-        mount(nullptr, place.c_str(), nullptr, MS_PRIVATE, nullptr);
+        keep(place);
         return place;
     }
     static bool readOnly(const std::string& place, std::string& why) {
         if (mount(nullptr, place.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV,
                   nullptr) == 0)
             return true;
-        why = std::string("cannot make the tmpfs read-only: ") + std::strerror(errno);
+        why = std::string("cannot make the disk read-only: ") + std::strerror(errno);
         return false;
     }
 
@@ -296,6 +384,14 @@ class TrashTest : public ::testing::TestWithParam<Row> {
     }
 
   private:
+    static constexpr const char* mkfs = "/usr/sbin/mkfs.ext2";
+
+    // A mount made at `place`, private (seen by no other mount namespace) and undone at the end.
+    void keep(const std::string& place) {
+        mounts_.push_back(place);
+        mount(nullptr, place.c_str(), nullptr, MS_PRIVATE, nullptr);
+    }
+
     testing::TempDir temp_;
     std::vector<std::string> mounts_;
     std::vector<std::string> immutable_;
@@ -310,7 +406,7 @@ Scene onHome(TrashTest& t, std::vector<Item> items) {
     return scene;
 }
 
-// An entry at `relative` on a tmpfs of its own, with the trash it must go to; `prepare` lays
+// An entry at `relative` on a disk of its own, with the trash it must go to; `prepare` lays
 // out the disk's top folder first.
 Scene onDisk(TrashTest& t, const std::string& relative,
              const std::function<void(const std::string& top)>& prepare,
@@ -535,8 +631,10 @@ const std::vector<Row> rows = {
          // Same st_dev as the home trash, yet a rename cannot leave the mount: the mount's own
          // trash takes it.
          Scene scene;
-         scene.places = t.places();
-         const std::string shown = t.bind(t.folder("source"), "shown", scene.skip);
+         const std::string disk = t.disk("disk", scene.skip);
+         if (disk.empty()) return scene;
+         scene.places = {.homeTrash = disk + "/home/.local/share/Trash", .uid = geteuid()};
+         const std::string shown = t.bind(t.folder("disk/source"), "shown", scene.skip);
          if (shown.empty()) return scene;
          scene.items = {{t.file("shown/sub/notes.txt", "bound"), "sub/notes.txt"}};
          scene.trash = shown + "/.Trash-" + t.uidText();
@@ -552,6 +650,35 @@ const std::vector<Row> rows = {
          scene.kept = {scene.items[0].path};
          scene.absent.push_back(t.at("disk/.Trash-" + t.uidText()));
          TrashTest::readOnly(t.at("disk"), scene.skip);
+         return scene;
+     }},
+    // The desktop would neither list nor restore a trash on these: none is made.
+    {"TmpfsIsTheSystemsOwn",
+     Expect::NoTrash,
+     {},
+     [](TrashTest& t) {
+         Scene scene;
+         scene.places = t.places();
+         const std::string top = t.tmpfs("disk", scene.skip);
+         if (top.empty()) return scene;
+         scene.items = {{t.file("disk/sub/notes.txt", "on a tmpfs"), ""}};
+         scene.kept = {scene.items[0].path};
+         scene.absent = {t.homeTrash(), top + "/.Trash-" + t.uidText(), top + "/.Trash"};
+         return scene;
+     }},
+    {"DiskMountedAtAPlaceOfTheSystems",
+     Expect::NoTrash,
+     {},
+     [](TrashTest& t) {
+         // The disk that OtherDiskOwnTrash moves to its trash, mounted where GIO's file layer
+         // keeps its own mounts.
+         Scene scene;
+         scene.places = t.places();
+         const std::string top = t.disk("mounts/.gvfs", scene.skip);
+         if (top.empty()) return scene;
+         scene.items = {{t.file("mounts/.gvfs/sub/notes.txt", "on the system's"), ""}};
+         scene.kept = {scene.items[0].path};
+         scene.absent = {t.homeTrash(), top + "/.Trash-" + t.uidText()};
          return scene;
      }},
 };
