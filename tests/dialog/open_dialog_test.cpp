@@ -14,6 +14,7 @@
 #include "window_driver.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -173,6 +174,7 @@ class OpenDialogTest : public QObject {
     void anUnreadableFolderSaysWhy_data();
     void anUnreadableFolderSaysWhy();
     void outOfSightItHoldsNothing();
+    void aLargeFolderKeepsTheUsersPlace();
 
   private:
     std::unique_ptr<ApplicationSetup> setup;
@@ -507,6 +509,37 @@ void OpenDialogTest::outOfSightItHoldsNothing() {
     shown.show();
     QVERIFY(QTest::qWaitFor([&] { return rowOf(shown, "b") >= 0; }, 5000));
     QVERIFY(rowOf(shown, "a") >= 0);
+}
+
+// A folder large enough to be ordered off the window thread: listed in order, a selected entry
+// stays selected as the order changes, and a typed prefix completes from the folder's names.
+void OpenDialogTest::aLargeFolderKeepsTheUsersPlace() {
+    TempDir files;
+    for (int i = 0; i < 6000; ++i) files.write(QString::asprintf("f%04d.bin", i).toStdString(), {});
+    std::filesystem::create_directory(files.path() / "sub");
+    FileDialog shown(&owner);
+    shown.setFolder(files.path().string());
+    shown.show();
+    QVERIFY(waitListed(shown));
+    FolderModel& model = shown.model();
+    QCOMPARE(model.rowCount(), 6001);
+    QCOMPARE(model.index(0, Name).data().toString(), u"sub"_s);
+    QCOMPARE(model.index(1, Name).data().toString(), u"f0000.bin"_s);
+    QCOMPARE(model.index(6000, Name).data().toString(), u"f5999.bin"_s);
+
+    QTreeView& list = listOf(shown);
+    list.setCurrentIndex(model.listIndex(model.rowOf("f0100.bin")));
+    list.sortByColumn(Name, Qt::DescendingOrder);
+    QVERIFY(waitListed(shown));
+    QCOMPARE(model.index(0, Name).data().toString(), u"f5999.bin"_s);
+    QCOMPARE(list.currentIndex().data().toString(), u"f0100.bin"_s);
+    QCOMPARE(list.selectionModel()->selectedRows().size(), 1);
+
+    auto* name = shown.findChild<QLineEdit*>("fileNameEdit");
+    name->clear();
+    name->completer()->setCompletionPrefix(u"F01"_s);
+    QCOMPARE(name->completer()->completionCount(), 100);
+    QCOMPARE(name->completer()->currentCompletion(), u"f0100.bin"_s);
 }
 
 QTEST_MAIN(OpenDialogTest)
