@@ -73,9 +73,7 @@ class FolderModel : public QAbstractTableModel {
     bool listed() const { return listed_; }
     // Every status too, the rows in their order, and no listing again under way; or the
     // listing failed.
-    bool ended() const {
-        return ended_ && !ordering_ && !orderAgain_ && !relisted_ && !replacing_;
-    }
+    bool ended() const { return ended_ && !ordering_ && !orderAgain_ && !relisted_ && !replacing_; }
     // The errno of a folder that could not be read; 0 when it could.
     int error() const { return error_; }
     // Whether the user may make entries in the folder shown, once known (false till then).

@@ -26,8 +26,9 @@ struct PathAnswer {
 
 // One look at a path on a detached thread of its own: its status, and for one that is no
 // folder, the nearest folder above it, so that the caller never waits on a mount that does not
-// answer. Letting go of this object never waits for the thread: the answer is then dropped,
-// and a look stuck in the file system is left to end alone.
+// answer. A path is looked at by one thread at a time: a lookup of a path whose look is under
+// way takes that look's answer. Letting go of this object never waits for the thread: the answer is
+// then dropped, and a look stuck in the file system is left to end alone.
 class PathLookup {
   public:
     PathLookup() = default; // looks at nothing

@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace octavue {
 namespace {
@@ -101,6 +104,31 @@ TEST(PathLookupHanging, DroppedAtOnceAndSilentAfter) {
     source.stop();
     EXPECT_TRUE(eventually([&] { return !isThreadHere(held.front()); }));
     EXPECT_EQ(notices.count(), 0);
+}
+
+// A path looked at again and again while its disk does not answer (Return held down on a name
+// typed there) holds one thread, and every lookup still held gets the answer once it comes.
+TEST(PathLookupHanging, LookedAtAgainAndAgainHoldsOneThread) {
+    TempDir dir;
+    SlowSource source(dir.write("served.bin", {1}), 4, SlowSource::ListingHangs);
+    const std::string path = source.hangingFolder() + "/a";
+    Notices notices;
+    std::vector<std::unique_ptr<PathLookup>> lookups;
+    for (int again = 0; again < 20; ++again)
+        lookups.push_back(std::make_unique<PathLookup>(path, notices.listener()));
+    ASSERT_TRUE(eventually([&] { return !source.heldReaders().empty(); }));
+    std::this_thread::sleep_for(100ms);
+    std::vector<pid_t> held = source.heldReaders();
+    std::erase_if(held, [](pid_t id) { return !isThreadHere(id); });
+    EXPECT_EQ(held.size(), 1u);
+
+    lookups.front().reset(); // one let go meanwhile: the others still get their answer
+    source.stop();
+    for (std::size_t at = 1; at < lookups.size(); ++at) {
+        std::optional<PathAnswer> answer;
+        ASSERT_TRUE(eventually([&] { return bool(answer = lookups[at]->take()); }));
+        EXPECT_NE(answer->kind, PathKind::Folder);
+    }
 }
 
 } // namespace
