@@ -37,12 +37,11 @@ QMimeType mimeTypeOf(const FolderEntry& entry, const QString& name) {
 } // namespace
 
 QString TypeNames::of(const FolderEntry& entry, const QString& shown) {
-    const qsizetype dot = shown.lastIndexOf(u'.');
-    const QString extension = entry.kind == EntryKind::File && dot > 0 ? shown.mid(dot) : QString();
-    const QString key =
-        QString::number(int(entry.kind)) + (entry.danglingLink ? u'l' : u'-') + extension;
-    auto found = names_.find(key);
-    if (found == names_.end()) found = names_.insert(key, fileTypeName(mimeTypeOf(entry, shown)));
+    // Looked up by the whole name: a name's extension does not settle its type, as some types
+    // are given to whole names ("CMakeLists.txt" is CMake's, "notes.txt" plain text).
+    const QMimeType type = mimeTypeOf(entry, shown);
+    auto found = names_.find(type.name());
+    if (found == names_.end()) found = names_.insert(type.name(), fileTypeName(type));
     return *found;
 }
 

@@ -8,7 +8,7 @@
 namespace octavue {
 
 // The "Type" column's names of entries, from their name and kind alone (no file is opened),
-// each looked up once for a kind and extension. One for each thread that names types.
+// each type's name made once. One for each thread that names types.
 class TypeNames {
   public:
     // The type of `entry`, whose name shows as `shown`.

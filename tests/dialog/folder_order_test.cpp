@@ -5,6 +5,7 @@
 // other's changes.
 #include "folder_order.h"
 #include "folder_rows.h"
+#include "type_names.h"
 
 #include <QLocale>
 #include <QString>
@@ -146,6 +147,19 @@ TEST(FolderRows, ACopyKeepsItsRowsWhileTheyChange) {
     EXPECT_EQ(rows[FolderRows::ChunkSize + 5].size, 99);
     EXPECT_EQ(rows.find("new"), FolderRows::ChunkSize + 10);
     EXPECT_EQ(copy.find("new"), copy.size());
+}
+
+// A type given to a whole name does not pass to the other names with its extension, whatever
+// order they are asked in.
+TEST(TypeNames, AWholeNamesTypeStaysItsOwn) {
+    TypeNames types;
+    const auto typeOf = [&](const char* name) {
+        return types.of(file(name), QString::fromUtf8(name));
+    };
+    const QString cmake = typeOf("CMakeLists.txt");
+    EXPECT_EQ(typeOf("notes.txt"), u"document texte brut");
+    EXPECT_NE(cmake, typeOf("notes.txt"));
+    EXPECT_EQ(typeOf("CMakeLists.txt"), cmake);
 }
 
 } // namespace
