@@ -103,40 +103,37 @@ void BM_MillionNames(benchmark::State& state) {
         dialog.show();
         QTest::qWait(300);
         const double before = residentMiB();
-        measure(
-            state, watch, "first rows", [&] { dialog.setFolder(Folder); },
-            [&] { return model.rowCount() > 0; });
-        measure(
-            state, watch, "listed and sorted", [] {}, [&] { return model.ended(); });
+        const auto ended = [&] { return model.ended(); };
+        const auto shown = [&] { return model.rowCount() > 0; };
+        const auto nothing = [] {};
+        const auto goIn = [&] { dialog.setFolder(Folder); };
+        measure(state, watch, "first rows", goIn, shown);
+        measure(state, watch, "listed and sorted", nothing, ended);
         state.counters["MiB in the folder"] = residentMiB() - before;
-        for (const int column : {2, 1, 3, 0})
-            measure(
-                state, watch, "sort by column " + std::to_string(column),
-                [&] { tree->sortByColumn(column, Qt::AscendingOrder); },
-                [&] { return model.ended(); });
-        measure(
-            state, watch, "a letter typed", [&] { QTest::keyClick(name, Qt::Key_I); },
-            [&] { return name->completer()->popup()->isVisible(); });
+        for (const int column : {2, 1, 3, 0}) {
+            const auto sortBy = [&] { tree->sortByColumn(column, Qt::AscendingOrder); };
+            measure(state, watch, "sort by column " + std::to_string(column), sortBy, ended);
+        }
+        const auto typeALetter = [&] { QTest::keyClick(name, Qt::Key_I); };
+        const auto completing = [&] { return name->completer()->popup()->isVisible(); };
+        measure(state, watch, "a letter typed", typeALetter, completing);
         name->clear();
         bool accepted = false;
         QObject::connect(&dialog, &QDialog::accepted, [&] { accepted = true; });
-        measure(
-            state, watch, "a whole name and Return",
-            [&] {
-                name->setText(QStringLiteral("IMG_1999998.jpg"));
-                QTest::keyClick(name, Qt::Key_Return);
-            },
-            [&] { return accepted; });
+        const auto typeAName = [&] {
+            name->setText(QStringLiteral("IMG_1999998.jpg"));
+            QTest::keyClick(name, Qt::Key_Return);
+        };
+        const auto opened = [&] { return accepted; };
+        measure(state, watch, "a whole name and Return", typeAName, opened);
         dialog.show();
-        measure(
-            state, watch, "shown again", [] { QTest::qWait(1); }, [&] { return model.ended(); });
-        measure(
-            state, watch, "Escape", [&] { QTest::keyClick(&dialog, Qt::Key_Escape); },
-            [&] { return !dialog.isVisible(); });
+        measure(state, watch, "shown again", nothing, ended);
+        const auto escape = [&] { QTest::keyClick(&dialog, Qt::Key_Escape); };
+        const auto closed = [&] { return !dialog.isVisible(); };
+        measure(state, watch, "Escape", escape, closed);
         dialog.show();
-        measure(
-            state, watch, "left for /", [&] { dialog.setFolder("/"); },
-            [&] { return model.ended(); });
+        const auto leave = [&] { dialog.setFolder("/"); };
+        measure(state, watch, "left for /", leave, ended);
         state.counters["MiB kept after"] = residentMiB() - before;
         dialog.hide();
     }
