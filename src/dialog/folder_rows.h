@@ -19,7 +19,6 @@ class FolderRows {
     static constexpr std::size_t ChunkSize = 4096;
 
     std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
     const FolderEntry& operator[](std::size_t index) const {
         return (*chunks_[index / ChunkSize])[index % ChunkSize];
     }
