@@ -5,6 +5,7 @@
 // each takes to show its outcome, and the process's resident memory. The dialog is the real one,
 // shown on the platform the run is given (offscreen unless told). The folder is made once on
 // tmpfs (/dev/shm) and kept for the next runs. One run of each, as each takes seconds.
+#include "detail_view.h"
 #include "file_dialog.h"
 #include "folder_model.h"
 
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -96,7 +96,7 @@ void BM_MillionNames(benchmark::State& state) {
     StallWatch watch;
     octavue::FileDialog dialog(nullptr);
     octavue::FolderModel& model = dialog.model();
-    auto* tree = dialog.findChild<QTreeView*>("treeView");
+    auto* tree = dialog.findChild<octavue::DetailView*>("treeView");
     auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
     for (auto _ : state) {
         dialog.setFolder("/");

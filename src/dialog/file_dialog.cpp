@@ -1,5 +1,6 @@
 #include "file_dialog.h"
 
+#include "detail_view.h"
 #include "entry_menu.h"
 #include "file_name.h"
 #include "folder_listing.h"
@@ -29,7 +30,6 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
-#include <QTreeView>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -170,13 +170,10 @@ void FileDialog::makeViews() {
     list_->setWrapping(true);
     list_->setResizeMode(QListView::Adjust);
     list_->setTextElideMode(Qt::ElideMiddle);
-    tree_ = new QTreeView(views_);
+    tree_ = new DetailView(views_);
     tree_->setObjectName(QStringLiteral("treeView"));
     tree_->setModel(model_);
     tree_->setSelectionModel(list_->selectionModel());
-    tree_->setRootIsDecorated(false);
-    tree_->setItemsExpandable(false);
-    tree_->setUniformRowHeights(true);
     tree_->setSortingEnabled(true);
     tree_->sortByColumn(FolderModel::NameColumn, Qt::AscendingOrder);
     tree_->setTextElideMode(Qt::ElideMiddle);

@@ -22,10 +22,10 @@ class QListWidgetItem;
 class QModelIndex;
 class QStackedWidget;
 class QToolButton;
-class QTreeView;
 
 namespace octavue {
 
+class DetailView;
 class EntryMenu;
 class FolderModel;
 
@@ -128,7 +128,7 @@ class FileDialog : public QDialog {
     QListWidget* places_ = nullptr;
     QStackedWidget* views_ = nullptr;
     QListView* list_ = nullptr;
-    QTreeView* tree_ = nullptr;
+    DetailView* tree_ = nullptr;
     QLineEdit* name_ = nullptr;
     QLabel* unreadable_ = nullptr; // over the list, when the folder cannot be read
     QComboBox* fileType_ = nullptr;

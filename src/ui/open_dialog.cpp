@@ -1,6 +1,7 @@
 #include "open_dialog.h"
 
 #include "column_widths.h"
+#include "detail_view.h"
 #include "drawn_colours.h"
 #include "file_dialog.h"
 #include "file_type_name.h"
@@ -17,7 +18,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
-#include <QTreeView>
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -49,7 +49,7 @@ QStringList columnSamples(int column) {
 }
 
 // How wide the list's text `sample` is, inside an item's focus frame, with a blank either side.
-int itemWidth(const QTreeView& list, const QString& sample) {
+int itemWidth(const DetailView& list, const QString& sample) {
     const QFontMetrics metrics(list.font());
     return metrics.horizontalAdvance(sample) + metrics.horizontalAdvance(u' ') * 2 +
            2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
@@ -57,7 +57,7 @@ int itemWidth(const QTreeView& list, const QString& sample) {
 
 // What each column needs: comfortable, its heading and widest sample whole; at least, the
 // beginning of a name, a size and a date whole, and a type's heading.
-std::vector<ColumnNeed> columnNeeds(QTreeView& list) {
+std::vector<ColumnNeed> columnNeeds(DetailView& list) {
     const QHeaderView& header = *list.header();
     std::vector<ColumnNeed> needs;
     for (int column = 0; column < header.count(); ++column) {
@@ -83,7 +83,7 @@ int totalWidth(const std::vector<int>& widths) {
 }
 
 // Each column as wide as its heading and its widest sample; the width they take together.
-int comfortableColumnsWidth(QTreeView& list) {
+int comfortableColumnsWidth(DetailView& list) {
     int total = 0;
     for (const ColumnNeed& need : columnNeeds(list)) total += need.comfortable;
     return total;
@@ -95,7 +95,7 @@ int comfortableColumnsWidth(QTreeView& list) {
 // give way when even the columns' least would not fit beside them.
 void OpenDialog::fitColumns() {
     FileDialog& dialog = *dialog_;
-    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* list = dialog.findChild<DetailView*>(QStringLiteral("treeView"));
     auto* places = dialog.findChild<QListWidget*>(QStringLiteral("sidebar"));
     auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
     const std::vector<ColumnNeed> needs = columnNeeds(*list);
@@ -144,7 +144,7 @@ bool OpenDialog::eventFilter(QObject* watched, QEvent* event) {
         fitScreen();
     }
     if (dialog_ && event->type() == QEvent::Resize &&
-        watched == dialog_->findChild<QTreeView*>(QStringLiteral("treeView"))->viewport())
+        watched == dialog_->findChild<DetailView*>(QStringLiteral("treeView"))->viewport())
         fitColumns();
     // Once the views have taken the desktop's new colours, which they do after the dialog.
     if (watched == dialog_.get() && event->type() == QEvent::PaletteChange)
@@ -155,7 +155,7 @@ bool OpenDialog::eventFilter(QObject* watched, QEvent* event) {
 void OpenDialog::fitFirstSize() {
     fitted_ = true;
     FileDialog& dialog = *dialog_;
-    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* list = dialog.findChild<DetailView*>(QStringLiteral("treeView"));
     auto* places = dialog.findChild<QListWidget*>(QStringLiteral("sidebar"));
     auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
     dialog.layout()->activate();

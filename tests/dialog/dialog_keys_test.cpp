@@ -2,6 +2,7 @@
 // leads to; the places at the left, opened by Return; typed and pasted names.
 
 #include "application_setup.h"
+#include "detail_view.h"
 #include "file_dialog.h"
 #include "folder_model.h"
 #include "temp_dir.h"
@@ -12,7 +13,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QTreeView& listOf(FileDialog& dialog) {
-    return *dialog.findChild<QTreeView*>("treeView");
+DetailView& listOf(FileDialog& dialog) {
+    return *dialog.findChild<DetailView*>("treeView");
 }
 
 QLineEdit& nameBox(FileDialog& dialog) {
@@ -54,6 +54,7 @@ class DialogKeysTest : public QObject {
     void initTestCase();
     void keys_data();
     void keys();
+    void sidewaysAndTabLeaveTheRowWhole();
     void returnOnAPlaceOpensIt();
     void aRefreshShowsWhatChangedOnDisk();
     void typedAndPastedNames_data();
@@ -134,6 +135,30 @@ void DialogKeysTest::keys() {
         QCOMPARE(nameBox(dialog).text(), typed.contains(u'/') ? root + typed : typed);
     // The entries are still on disk: no key deleted anything without asking.
     QVERIFY(fs::exists(files.path() / "haut/bas/f.bin"));
+}
+
+// Rows are chosen whole: Right and Left do not move the current entry to another column (where
+// typing would then look among sizes), and Tab leaves the list rather than going along a row.
+void DialogKeysTest::sidewaysAndTabLeaveTheRowWhole() {
+    TempDir files;
+    files.write("a.bin", {1});
+    files.write("b.bin", {2});
+    FileDialog dialog(&owner);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.setFolder(files.path().string());
+    QVERIFY(listedWith(dialog, "a.bin") && listedWith(dialog, "b.bin"));
+    DetailView& list = listOf(dialog);
+    list.setFocus();
+    list.setCurrentIndex(dialog.list().listIndex(dialog.model().rowOf("a.bin")));
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Right})
+        QTest::keyClick(&list, key);
+    QCOMPARE(list.currentIndex().column(), int(FolderModel::NameColumn));
+    QTest::keyClicks(&list, "b");
+    QCOMPARE(list.currentIndex().data().toString(), QStringLiteral("b.bin"));
+    QTest::keyClick(&list, Qt::Key_Tab);
+    QTRY_COMPARE(dialog.focusWidget(), &nameBox(dialog));
 }
 
 // The user's standard folders and bookmarks are places; Return on one opens it.

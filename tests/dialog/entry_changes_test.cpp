@@ -4,6 +4,7 @@
 // it was. Each row checks the files on disk.
 
 #include "application_setup.h"
+#include "detail_view.h"
 #include "file_dialog.h"
 #include "folder_model.h"
 #include "temp_dir.h"
@@ -13,7 +14,6 @@
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QToolButton>
-#include <QTreeView>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -45,15 +45,15 @@ bool setWritable(const fs::path& folder, bool writable) {
 }
 
 // What a row does in the dialog, showing the folder that holds "a.txt" and "b.txt".
-using Steps = std::function<void(FileDialog&, QTreeView&)>;
+using Steps = std::function<void(FileDialog&, DetailView&)>;
 
-QTreeView& listOf(FileDialog& dialog) {
-    return *dialog.findChild<QTreeView*>("treeView");
+DetailView& listOf(FileDialog& dialog) {
+    return *dialog.findChild<DetailView*>("treeView");
 }
 
 // Makes `name`'s row current in the list; false when it is not listed.
 bool select(FileDialog& dialog, const std::string& name) {
-    QTreeView& list = listOf(dialog);
+    DetailView& list = listOf(dialog);
     if (!QTest::qWaitFor([&] { return dialog.model().ended(); }, 5000)) return false;
     const QModelIndex row = dialog.list().listIndex(dialog.model().rowOf(name));
     if (!row.isValid()) return false;
@@ -63,7 +63,7 @@ bool select(FileDialog& dialog, const std::string& name) {
 }
 
 // The name's editor open in the list, once it is.
-QLineEdit* editor(QTreeView& list) {
+QLineEdit* editor(DetailView& list) {
     QLineEdit* open = nullptr;
     (void)QTest::qWaitFor(
         [&] {
@@ -75,7 +75,7 @@ QLineEdit* editor(QTreeView& list) {
 }
 
 // Types `text` in place of the name in the editor open, then presses `key`.
-void typeName(QTreeView& list, const QString& text, Qt::Key key) {
+void typeName(DetailView& list, const QString& text, Qt::Key key) {
     QLineEdit* edit = editor(list);
     QVERIFY2(edit, "no editor opened");
     edit->selectAll();
@@ -84,20 +84,20 @@ void typeName(QTreeView& list, const QString& text, Qt::Key key) {
     QTest::keyClick(edit, key);
 }
 
-void rename(FileDialog& dialog, QTreeView& list, const std::string& from, const QString& to,
+void rename(FileDialog& dialog, DetailView& list, const std::string& from, const QString& to,
             Qt::Key key) {
     QVERIFY(select(dialog, from));
     QTest::keyClick(&list, Qt::Key_F2);
     typeName(list, to, key);
 }
 
-void newFolder(FileDialog& dialog, QTreeView& list, const QString& name, Qt::Key key) {
+void newFolder(FileDialog& dialog, DetailView& list, const QString& name, Qt::Key key) {
     QVERIFY(QTest::qWaitFor([&] { return dialog.model().writable(); }, 5000));
     dialog.findChild<QToolButton*>("newFolderButton")->click();
     typeName(list, name, key);
 }
 
-void trash(FileDialog& dialog, QTreeView& list, const std::string& name, bool yes) {
+void trash(FileDialog& dialog, DetailView& list, const std::string& name, bool yes) {
     QVERIFY(select(dialog, name));
     whenModal<QMessageBox>(
         [yes](QMessageBox& box) { box.button(yes ? QMessageBox::Yes : QMessageBox::No)->click(); },
@@ -141,7 +141,7 @@ void EntryChangesTest::renameKeepsTheNamesBytes() {
     bool renamedOnDisk = false;
     whenModal<FileDialog>(
         [&](FileDialog& shown) {
-            QTreeView& list = listOf(shown);
+            DetailView& list = listOf(shown);
             QVERIFY(QTest::qWaitForWindowActive(&shown));
             QVERIFY(select(shown, "caf\xE9.txt"));
             auto* box = shown.findChild<QLineEdit*>("fileNameEdit");
@@ -175,7 +175,7 @@ void EntryChangesTest::changes_data() {
     QTest::addColumn<QStringList>("trashed"); // the trash's entries after
 
     const auto renamed = [](std::string from, QString to, Qt::Key key) -> Steps {
-        return [=](FileDialog& dialog, QTreeView& list) { rename(dialog, list, from, to, key); };
+        return [=](FileDialog& dialog, DetailView& list) { rename(dialog, list, from, to, key); };
     };
     QTest::newRow("rename, Return")
         << renamed("a.txt", u"d.txt"_s, Qt::Key_Return) << QStringList{"b.txt", "d.txt"} << ""
@@ -199,7 +199,7 @@ void EntryChangesTest::changes_data() {
         << QStringList{};
 
     const auto made = [](QString name, Qt::Key key) -> Steps {
-        return [=](FileDialog& dialog, QTreeView& list) { newFolder(dialog, list, name, key); };
+        return [=](FileDialog& dialog, DetailView& list) { newFolder(dialog, list, name, key); };
     };
     QTest::newRow("new folder, Return")
         << made(u"Projets"_s, Qt::Key_Return) << QStringList{"Projets", "a.txt", "b.txt"} << ""
@@ -213,7 +213,7 @@ void EntryChangesTest::changes_data() {
         << QStringList{};
 
     const auto trashed = [](std::string name, bool yes) -> Steps {
-        return [=](FileDialog& dialog, QTreeView& list) { trash(dialog, list, name, yes); };
+        return [=](FileDialog& dialog, DetailView& list) { trash(dialog, list, name, yes); };
     };
     QTest::newRow("delete, yes") << trashed("a.txt", true) << QStringList{"b.txt"} << "" << false
                                  << QStringList{"a.txt"};
@@ -246,7 +246,7 @@ void EntryChangesTest::changes() {
     std::string folderAfter;
     whenModal<FileDialog>(
         [&](FileDialog& shown) {
-            QTreeView& list = listOf(shown);
+            DetailView& list = listOf(shown);
             QVERIFY(QTest::qWaitForWindowActive(&shown)); // its keys work in the active window
             steps(shown, list);
             // A refusal comes once the change has been tried, off the window thread.

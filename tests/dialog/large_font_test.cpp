@@ -6,6 +6,7 @@
 
 #include "application_setup.h"
 #include "counting_bytes.h"
+#include "detail_view.h"
 #include "file_dialog.h"
 #include "open_dialog.h"
 #include "temp_dir.h"
@@ -15,7 +16,6 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTreeView>
 #include <filesystem>
 #include <memory>
 
@@ -57,7 +57,7 @@ void LargeFontTest::everyColumnInView() {
     OpenDialog dialog(owner_);
     whenModal<FileDialog>(
         [&](FileDialog& shown) {
-            auto& list = *shown.findChild<QTreeView*>();
+            auto& list = *shown.findChild<DetailView*>();
             auto& places = *shown.findChild<QListWidget*>();
             QVERIFY(QTest::qWaitFor([&] {
                 const QAbstractItemModel& model = *list.model();

@@ -4,6 +4,7 @@
 
 #include "application_setup.h"
 #include "counting_bytes.h"
+#include "detail_view.h"
 #include "disk_workers.h"
 #include "file_dialog.h"
 #include "file_name.h"
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
-#include <QTreeView>
 #include <filesystem>
 #include <latch>
 #include <sys/inotify.h>
@@ -39,8 +39,8 @@ namespace {
 // The columns of the dialog's list.
 enum Column { Name, Size, Type, Modified };
 
-QTreeView& listOf(FileDialog& dialog) {
-    return *dialog.findChild<QTreeView*>("treeView");
+DetailView& listOf(FileDialog& dialog) {
+    return *dialog.findChild<DetailView*>("treeView");
 }
 
 // The entries of the folder shown, in the order they were listed.
@@ -121,7 +121,7 @@ enum class Way { DoubleClick, SelectAndOpen, SelectAndReturn };
 
 // Opens the entry on the model's `row` the way given, with the mouse and the keyboard.
 void pick(FileDialog& dialog, int row, Way way) {
-    QTreeView& list = listOf(dialog);
+    DetailView& list = listOf(dialog);
     QVERIFY(waitListed(dialog));
     const QModelIndex entry = dialog.list().listIndex(row, Name);
     // The list lays out its rows a moment after it shows.
@@ -258,7 +258,7 @@ void OpenDialogTest::headingsAndPlacesWholeAtFirstSize() {
     } seen;
     whenModal<FileDialog>(
         [&](FileDialog& shown) {
-            QTreeView& list = listOf(shown);
+            DetailView& list = listOf(shown);
             seen.typed = QTest::qWaitFor([&] { return everyTypeKnown(shown); }, 10000);
             QHeaderView& header = *list.header();
             for (int column = 0; column < header.count(); ++column) {
@@ -527,7 +527,7 @@ void OpenDialogTest::aLargeFolderKeepsTheUsersPlace() {
     QCOMPARE(model.index(1, Name).data().toString(), u"f0000.bin"_s);
     QCOMPARE(model.index(6000, Name).data().toString(), u"f5999.bin"_s);
 
-    QTreeView& list = listOf(shown);
+    DetailView& list = listOf(shown);
     list.setCurrentIndex(model.listIndex(model.rowOf("f0100.bin")));
     list.sortByColumn(Name, Qt::DescendingOrder);
     QVERIFY(waitListed(shown));

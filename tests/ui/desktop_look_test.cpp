@@ -10,6 +10,7 @@
 #include "application_windows.h"
 #include "char_pane.h"
 #include "child_window.h"
+#include "detail_view.h"
 #include "file_dialog.h"
 #include "temp_dir.h"
 #include "test_data.h"
@@ -28,7 +29,6 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextEdit>
-#include <QTreeView>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -370,7 +370,7 @@ void DesktopLookTest::checkOpenDialog(FileDialog& dialog) {
         QVERIFY2(ink.ratio() >= LeastContrast,
                  qPrintable(what + QStringLiteral(": contrast %1").arg(ink.ratio())));
     };
-    auto* list = dialog.findChild<QTreeView*>();
+    auto* list = dialog.findChild<DetailView*>();
     QVERIFY(QTest::qWaitFor([&] { return list->model()->rowCount() > 0; }));
     const QModelIndex name = list->model()->index(0, 0);
     readable(inkOf(*list->viewport(), pastIcon(list->visualRect(name), list->iconSize())),
