@@ -1,6 +1,6 @@
-// The open dialog on a folder of 1,000,000 names, as a user meets it: how long the window
-// thread works at a stretch (the longest gap between the ticks of a 1 ms timer) while the user
-// goes into the folder, sorts it by each column, types a letter, types a whole name and
+// The open dialog on a large folder (1,000,000 names, and 200,000), as a user meets it: how long
+// the window thread works at a stretch (the longest gap between the ticks of a 1 ms timer) while
+// the user goes into the folder, sorts it by each column, types a letter, types a whole name and
 // presses Return, presses Escape, opens the dialog again, and leaves the folder; with how long
 // each takes to show its outcome, and the process's resident memory. The dialog is the real one,
 // shown on the platform the run is given (offscreen unless told). The folder is made once on
@@ -26,18 +26,23 @@
 
 namespace {
 
-const std::string Folder = "/dev/shm/octavue-bench-1m-names";
-constexpr int NameCount = 1'000'000;
+// The `count`th name of a folder, from 0.
+std::string nameOf(int count) {
+    return "IMG_" + std::to_string(1'000'000 + count) + ".jpg";
+}
 
-void makeFolder() {
-    std::filesystem::create_directories(Folder);
-    if (std::filesystem::exists(Folder + "/done")) return;
-    for (int i = 0; i < NameCount - 1; ++i) {
-        const std::string name = Folder + "/IMG_" + std::to_string(1'000'000 + i) + ".jpg";
+// A folder of `count` names (one of them "done"), made once.
+std::string makeFolder(int count) {
+    const std::string folder = "/dev/shm/octavue-bench-" + std::to_string(count) + "-names";
+    std::filesystem::create_directories(folder);
+    if (std::filesystem::exists(folder + "/done")) return folder;
+    for (int i = 0; i < count - 1; ++i) {
+        const std::string name = folder + '/' + nameOf(i);
         const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
         if (fd >= 0) ::close(fd);
     }
-    std::ofstream(Folder + "/done");
+    std::ofstream(folder + "/done");
+    return folder;
 }
 
 double residentMiB() {
@@ -91,8 +96,9 @@ void measure(benchmark::State& state, StallWatch& watch, const std::string& what
     state.counters[what + " stall ms"] = double(watch.longest());
 }
 
-void BM_MillionNames(benchmark::State& state) {
-    makeFolder();
+void BM_LargeFolder(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const std::string Folder = makeFolder(count);
     StallWatch watch;
     octavue::FileDialog dialog(nullptr);
     octavue::FolderModel& model = dialog.model();
@@ -121,7 +127,7 @@ void BM_MillionNames(benchmark::State& state) {
         bool accepted = false;
         QObject::connect(&dialog, &QDialog::accepted, [&] { accepted = true; });
         const auto typeAName = [&] {
-            name->setText(QStringLiteral("IMG_1999998.jpg"));
+            name->setText(QString::fromStdString(nameOf(count - 2)));
             QTest::keyClick(name, Qt::Key_Return);
         };
         const auto opened = [&] { return accepted; };
@@ -139,7 +145,13 @@ void BM_MillionNames(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_MillionNames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// 200,000 names for a run with the accessibility bridge on, which works through the rows again.
+BENCHMARK(BM_LargeFolder)
+    ->Arg(1'000'000)
+    ->Arg(200'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
 
