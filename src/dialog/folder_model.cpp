@@ -161,7 +161,7 @@ void FolderModel::takeNews() {
 }
 
 // New names show at the end of the list until it is next ordered: at once while they are few,
-// then in steps that double the list or come every quarter of a second, since the names view
+// then in steps that double the list or come every quarter of a second, since the list view
 // lays out all its rows again at each step.
 void FolderModel::addNames(std::vector<FolderEntry>& added) {
     std::vector<std::uint32_t>& shown = waitingRows_;
