@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
@@ -33,11 +34,13 @@ PathAnswer statusOf(const std::string& path) {
     return answer;
 }
 
-// The looks at each path under way, each with the lookups waiting for its answer: one thread a
-// path, however often it is looked at again while its disk does not answer.
+// The paths to look at in each folder, in turn: the first is being looked at, each with the
+// lookups waiting for its answer. One thread a folder, however many names are looked up there
+// while its disk does not answer; a path looked at again takes the answer of its look.
 struct Flights {
+    using Waiting = std::vector<std::shared_ptr<SharedLookup>>;
     std::mutex lock;
-    std::map<std::string, std::vector<std::shared_ptr<SharedLookup>>> waiting;
+    std::map<std::string, std::deque<std::pair<std::string, Waiting>>> byFolder;
 };
 
 // Never destroyed: a thread stuck on a dead disk may come back to it after the program's end.
@@ -46,27 +49,39 @@ Flights& flights() {
     return *made;
 }
 
-// Whether every lookup waiting for the look at `path` has been let go.
-bool allLetGo(const std::string& path) {
-    Flights& all = flights();
-    const std::lock_guard lock(all.lock);
-    return std::ranges::all_of(all.waiting.at(path),
-                               [](const auto& shared) { return bool(shared->stop); });
+bool letGo(const Flights::Waiting& waiting) {
+    return std::ranges::all_of(waiting, [](const auto& shared) { return bool(shared->stop); });
 }
 
-// Hands `answer` to every lookup waiting for the look at `path` and not let go; the look ends.
-void land(const std::string& path, const PathAnswer& answer) {
-    std::vector<std::shared_ptr<SharedLookup>> waiting;
+// Whether every lookup waiting for the look under way in `folder` has been let go.
+bool allLetGo(const std::string& folder) {
+    Flights& all = flights();
+    const std::lock_guard lock(all.lock);
+    return letGo(all.byFolder.at(folder).front().second);
+}
+
+// Hands `answer` to every lookup waiting for the look under way in `folder` and not let go.
+// The next path to look at there, skipping those whose lookups have all been let go; none when
+// the folder's turns are over.
+std::optional<std::string> land(const std::string& folder, const PathAnswer& answer) {
+    Flights::Waiting waiting;
+    std::optional<std::string> next;
     {
         Flights& all = flights();
         const std::lock_guard lock(all.lock);
-        const auto at = all.waiting.find(path);
-        waiting = std::move(at->second);
-        all.waiting.erase(at);
+        auto& turns = all.byFolder.at(folder);
+        waiting = std::move(turns.front().second);
+        turns.pop_front();
+        while (!turns.empty() && letGo(turns.front().second)) turns.pop_front();
+        if (turns.empty())
+            all.byFolder.erase(folder);
+        else
+            next = turns.front().first;
     }
     for (const auto& shared : waiting)
         if (!shared->stop)
             shared->answer.post([&](std::optional<PathAnswer>& slot) { slot = answer; });
+    return next;
 }
 
 // Walks up from `path` to the first folder that exists; empty when stopped on the way.
@@ -80,28 +95,45 @@ std::string nearestFolderAbove(const std::string& path, const std::function<bool
     return stopped() ? std::string() : folder;
 }
 
-void lookUp(const std::string& path) {
-    const auto stopped = [&path] { return allLetGo(path); };
+PathAnswer lookAt(const std::string& path, const std::function<bool()>& stopped) {
     PathAnswer answer = statusOf(path);
     if (!stopped())
         answer.nearestFolder =
             answer.kind == PathKind::Folder ? path : nearestFolderAbove(path, stopped);
-    land(path, answer);
+    return answer;
+}
+
+// Looks at the paths of `folder` in turn, starting with `path`.
+void lookUpIn(const std::string& folder, std::string path) {
+    const auto stopped = [&folder] { return allLetGo(folder); };
+    for (std::optional<std::string> next = path; next; next = land(folder, lookAt(*next, stopped)))
+        ;
 }
 
 } // namespace
 
 PathLookup::PathLookup(std::string path, std::function<void()> answered)
     : shared_(std::make_shared<SharedLookup>(std::move(answered))) {
+    const std::string folder = parentFolder(path);
     {
         Flights& all = flights();
         const std::lock_guard lock(all.lock);
-        auto [at, first] = all.waiting.try_emplace(path);
-        at->second.push_back(shared_);
-        if (!first) return; // answered with the look under way
+        auto [at, first] = all.byFolder.try_emplace(folder);
+        auto& turns = at->second;
+        const auto same =
+            std::ranges::find(turns, path, [](const auto& turn) { return turn.first; });
+        if (same != turns.end()) { // answered with its look
+            same->second.push_back(shared_);
+            return;
+        }
+        turns.emplace_back(path, Flights::Waiting{shared_});
+        if (!first) return; // looked at once the looks before it in its folder are done
     }
-    if (DiskWorkers::start([path] { lookUp(path); })) return;
-    land(path, {.kind = PathKind::Missing, .error = EAGAIN, .nearestFolder = {}});
+    if (DiskWorkers::start([folder, path] { lookUpIn(folder, path); })) return;
+    // No thread: this look, and any queued behind it meanwhile, are answered at once.
+    const PathAnswer refused{.kind = PathKind::Missing, .error = EAGAIN, .nearestFolder = {}};
+    while (land(folder, refused))
+        ;
 }
 
 PathLookup& PathLookup::operator=(PathLookup&& other) noexcept {

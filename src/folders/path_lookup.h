@@ -24,10 +24,11 @@ struct PathAnswer {
     std::string nearestFolder;
 };
 
-// One look at a path on a detached thread of its own: its status, and for one that is no
-// folder, the nearest folder above it, so that the caller never waits on a mount that does not
-// answer. A path is looked at by one thread at a time: a lookup of a path whose look is under
-// way takes that look's answer. Letting go of this object never waits for the thread: the answer is
+// One look at a path off the caller's thread, on a detached one: its status, and for one that
+// is no folder, the nearest folder above it, so that the caller never waits on a mount that does
+// not answer. The paths of one folder are looked at in turn by one thread: a lookup of another name
+// there waits for the looks before it, and a lookup of a path whose look is under way or waiting
+// takes that look's answer. Letting go of this object never waits for the thread: the answer is
 // then dropped, and a look stuck in the file system is left to end alone.
 class PathLookup {
   public:

@@ -1,5 +1,6 @@
 // One look at a path off the caller's thread: what is there, the nearest folder, and letting
 // go of a look that never ends.
+#include "disk_workers.h"
 #include "notices.h"
 #include "path_lookup.h"
 #include "slow_source.h"
@@ -108,28 +109,45 @@ TEST(PathLookupHanging, DroppedAtOnceAndSilentAfter) {
 
 // A path looked at again and again while its disk does not answer (Return held down on a name
 // typed there) holds one thread, and every lookup still held gets the answer once it comes.
-TEST(PathLookupHanging, LookedAtAgainAndAgainHoldsOneThread) {
+// Twenty lookups in a folder whose disk does not answer: of one path again and again (F5 or
+// Return held), or of twenty names typed there. One thread is held, and every lookup still
+// held gets its answer once the disk answers.
+class PathLookupsInADeadFolder : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PathLookupsInADeadFolder, HoldOneThread) {
+    const bool otherNames = GetParam();
     TempDir dir;
     SlowSource source(dir.write("served.bin", {1}), 4, SlowSource::ListingHangs);
-    const std::string path = source.hangingFolder() + "/a";
     Notices notices;
+    const int atWork = DiskWorkers::atWork();
     std::vector<std::unique_ptr<PathLookup>> lookups;
-    for (int again = 0; again < 20; ++again)
-        lookups.push_back(std::make_unique<PathLookup>(path, notices.listener()));
+    for (int again = 0; again < 20; ++again) {
+        const std::string name = otherNames ? "a" + std::to_string(again) : "a";
+        lookups.push_back(
+            std::make_unique<PathLookup>(source.hangingFolder() + '/' + name, notices.listener()));
+    }
     ASSERT_TRUE(eventually([&] { return !source.heldReaders().empty(); }));
     std::this_thread::sleep_for(100ms);
     std::vector<pid_t> held = source.heldReaders();
     std::erase_if(held, [](pid_t id) { return !isThreadHere(id); });
     EXPECT_EQ(held.size(), 1u);
+    // The source answers one request at a time: the others wait in the kernel, or not at all.
+    EXPECT_EQ(DiskWorkers::atWork() - atWork, 1);
 
-    lookups.front().reset(); // one let go meanwhile: the others still get their answer
+    // Let go meanwhile, the one under way and one waiting: the others still get their answer.
+    lookups[0].reset();
+    lookups[5].reset();
     source.stop();
-    for (std::size_t at = 1; at < lookups.size(); ++at) {
+    for (const auto& lookup : lookups) {
+        if (!lookup) continue;
         std::optional<PathAnswer> answer;
-        ASSERT_TRUE(eventually([&] { return bool(answer = lookups[at]->take()); }));
+        ASSERT_TRUE(eventually([&] { return bool(answer = lookup->take()); }));
         EXPECT_NE(answer->kind, PathKind::Folder);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, PathLookupsInADeadFolder, ::testing::Values(false, true),
+                         [](const auto& row) { return row.param ? "OtherNames" : "OnePath"; });
 
 } // namespace
 } // namespace octavue
