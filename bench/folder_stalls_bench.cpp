@@ -1,10 +1,10 @@
 // The open dialog on a large folder (1,000,000 names, and 200,000), as a user meets it: how long
 // the window thread works at a stretch (the longest gap between the ticks of a 1 ms timer) while
-// the user goes into the folder, sorts it by each column, types a letter, types a whole name and
-// presses Return, presses Escape, opens the dialog again, and leaves the folder; with how long
-// each takes to show its outcome, and the process's resident memory. The dialog is the real one,
-// shown on the platform the run is given (offscreen unless told). The folder is made once on
-// tmpfs (/dev/shm) and kept for the next runs. One run of each, as each takes seconds.
+// the user goes into the folder, sorts it by each column, types a letter, shows it as a list, types
+// a whole name and presses Return, presses Escape, opens the dialog again, and leaves the folder;
+// with how long each takes to show its outcome, and the process's resident memory. The dialog is
+// the real one, shown on the platform the run is given (offscreen unless told). The folder is made
+// once on tmpfs (/dev/shm) and kept for the next runs. One run of each, as each takes seconds.
 #include "detail_view.h"
 #include "file_dialog.h"
 #include "folder_model.h"
@@ -14,8 +14,10 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -123,6 +125,14 @@ void BM_LargeFolder(benchmark::State& state) {
         const auto typeALetter = [&] { QTest::keyClick(name, Qt::Key_I); };
         const auto completing = [&] { return name->completer()->popup()->isVisible(); };
         measure(state, watch, "a letter typed", typeALetter, completing);
+        auto* asList = dialog.findChild<QToolButton*>("listModeButton");
+        auto* asDetails = dialog.findChild<QToolButton*>("detailModeButton");
+        const auto showAsList = [&] { asList->click(); };
+        const auto listShown = [&] {
+            return dialog.findChild<QListView*>("listView")->isVisible();
+        };
+        measure(state, watch, "shown as a list", showAsList, listShown);
+        asDetails->click();
         name->clear();
         bool accepted = false;
         QObject::connect(&dialog, &QDialog::accepted, [&] { accepted = true; });
