@@ -1,7 +1,7 @@
 #include "background_load.h"
 
-#include <system_error>
-#include <thread>
+#include "threads.h"
+
 #include <utility>
 
 namespace octavue {
@@ -10,11 +10,7 @@ BackgroundLoad::BackgroundLoad(std::string path) : path_(std::move(path)) {}
 
 std::shared_ptr<BackgroundLoad> BackgroundLoad::start(std::string path) {
     std::shared_ptr<BackgroundLoad> load(new BackgroundLoad(std::move(path)));
-    try {
-        std::thread([load] { load->run(); }).detach();
-    } catch (const std::system_error&) {
-        load->run();
-    }
+    if (!startThread([load] { load->run(); })) load->run();
     return load;
 }
 

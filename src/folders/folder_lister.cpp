@@ -6,15 +6,14 @@
 #include "folder_names.h"
 #include "folder_watch.h"
 #include "news_box.h"
+#include "turns.h"
 #include "wakeup.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <deque>
 #include <fcntl.h>
 #include <iterator>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <unistd.h>
@@ -169,14 +168,10 @@ bool listFolder(SharedListing& shared, const std::string& folder) {
 // until it is listed, so that a folder whose disk does not answer holds one thread however often
 // it is listed again. A folder listed whole is watched on, and the next listing goes on a
 // thread of its own.
-struct Turns {
-    std::mutex lock;
-    std::map<std::string, std::deque<std::shared_ptr<SharedListing>>> waiting;
-};
+using Listings = Turns<std::string, std::shared_ptr<SharedListing>>;
 
-// Never destroyed: a thread stuck on a dead disk may come back to it after the program's end.
-Turns& turns() {
-    static Turns* const made = new Turns;
+Listings& listings() {
+    static Listings* const made = new Listings; // never destroyed: see Turns
     return *made;
 }
 
@@ -184,33 +179,18 @@ bool stopped(const std::shared_ptr<SharedListing>& shared) {
     return shared->stop;
 }
 
-// The next listing of `folder` waiting for its turn; none when they are all let go, and the
-// folder is then no longer being listed.
-std::shared_ptr<SharedListing> nextInTurn(const std::string& folder) {
-    Turns& all = turns();
-    const std::lock_guard lock(all.lock);
-    const auto at = all.waiting.find(folder);
-    std::erase_if(at->second, stopped);
-    if (at->second.empty()) {
-        all.waiting.erase(at);
-        return nullptr;
-    }
-    std::shared_ptr<SharedListing> next = std::move(at->second.front());
-    at->second.pop_front();
-    return next;
-}
-
 void startTurn(const std::string& folder, std::shared_ptr<SharedListing> shared);
 
 void listInTurn(const std::string& folder, std::shared_ptr<SharedListing> shared) {
     while (shared) {
         const bool watched = listFolder(*shared, folder);
-        std::shared_ptr<SharedListing> next = nextInTurn(folder);
+        std::optional<std::shared_ptr<SharedListing>> next =
+            listings().next(folder, stopped).second;
         if (!watched) {
-            shared = std::move(next);
+            shared = next ? std::move(*next) : nullptr;
             continue;
         }
-        if (next) startTurn(folder, std::move(next));
+        if (next) startTurn(folder, std::move(*next));
         return watchFolder(*shared);
     }
 }
@@ -219,30 +199,17 @@ void listInTurn(const std::string& folder, std::shared_ptr<SharedListing> shared
 // it fails, and so do those waiting for their turn after it.
 void startTurn(const std::string& folder, std::shared_ptr<SharedListing> shared) {
     if (DiskWorkers::start([folder, shared] { listInTurn(folder, shared); })) return;
-    std::deque<std::shared_ptr<SharedListing>> refused{std::move(shared)};
-    {
-        Turns& all = turns();
-        const std::lock_guard lock(all.lock);
-        const auto at = all.waiting.find(folder);
-        std::ranges::move(at->second, std::back_inserter(refused));
-        all.waiting.erase(at);
-    }
-    for (const auto& waiting : refused) fail(*waiting, EAGAIN);
+    for (const auto& refused : listings().takeAll(folder)) fail(*refused, EAGAIN);
 }
 
-// Lists `folder` for `shared` now, or once the listing of that folder going on has ended.
+// Lists `folder` for `shared` now, or once the listings of that folder before it have ended.
 void listWhenFree(const std::string& folder, const std::shared_ptr<SharedListing>& shared) {
-    {
-        Turns& all = turns();
-        const std::lock_guard lock(all.lock);
-        const auto [at, free] = all.waiting.try_emplace(folder);
-        if (!free) {
-            std::erase_if(at->second, stopped);
-            at->second.push_back(shared);
-            return;
-        }
-    }
-    startTurn(folder, shared);
+    const auto arrange = [&shared](Listings::Queue& queue) {
+        if (!queue.empty()) // those let go while waiting leave the queue; the one under way stays
+            queue.erase(std::remove_if(queue.begin() + 1, queue.end(), stopped), queue.end());
+        queue.push_back(shared);
+    };
+    if (listings().queue(folder, arrange)) startTurn(folder, shared);
 }
 
 } // namespace

@@ -3,13 +3,11 @@
 #include "disk_workers.h"
 #include "folder_path.h"
 #include "news_box.h"
+#include "turns.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <deque>
-#include <map>
-#include <mutex>
 #include <sys/stat.h>
 #include <vector>
 
@@ -34,54 +32,32 @@ PathAnswer statusOf(const std::string& path) {
     return answer;
 }
 
-// The paths to look at in each folder, in turn: the first is being looked at, each with the
-// lookups waiting for its answer. One thread a folder, however many names are looked up there
-// while its disk does not answer; a path looked at again takes the answer of its look.
-struct Flights {
-    using Waiting = std::vector<std::shared_ptr<SharedLookup>>;
-    std::mutex lock;
-    std::map<std::string, std::deque<std::pair<std::string, Waiting>>> byFolder;
-};
+// The paths looked at in each folder, in turn, each with the lookups waiting for its answer: one
+// thread a folder, however many names are looked up there while its disk does not answer; a
+// path looked at again takes the answer of its look.
+using Waiting = std::vector<std::shared_ptr<SharedLookup>>;
+using Look = std::pair<std::string, Waiting>;
+using Looks = Turns<std::string, Look>;
 
-// Never destroyed: a thread stuck on a dead disk may come back to it after the program's end.
-Flights& flights() {
-    static Flights* const made = new Flights;
+Looks& looks() {
+    static Looks* const made = new Looks; // never destroyed: see Turns
     return *made;
 }
 
-bool letGo(const Flights::Waiting& waiting) {
-    return std::ranges::all_of(waiting, [](const auto& shared) { return bool(shared->stop); });
-}
-
-// Whether every lookup waiting for the look under way in `folder` has been let go.
-bool allLetGo(const std::string& folder) {
-    Flights& all = flights();
-    const std::lock_guard lock(all.lock);
-    return letGo(all.byFolder.at(folder).front().second);
+bool allLetGo(const Look& look) {
+    return std::ranges::all_of(look.second, [](const auto& shared) { return bool(shared->stop); });
 }
 
 // Hands `answer` to every lookup waiting for the look under way in `folder` and not let go.
 // The next path to look at there, skipping those whose lookups have all been let go; none when
 // the folder's turns are over.
 std::optional<std::string> land(const std::string& folder, const PathAnswer& answer) {
-    Flights::Waiting waiting;
-    std::optional<std::string> next;
-    {
-        Flights& all = flights();
-        const std::lock_guard lock(all.lock);
-        auto& turns = all.byFolder.at(folder);
-        waiting = std::move(turns.front().second);
-        turns.pop_front();
-        while (!turns.empty() && letGo(turns.front().second)) turns.pop_front();
-        if (turns.empty())
-            all.byFolder.erase(folder);
-        else
-            next = turns.front().first;
-    }
-    for (const auto& shared : waiting)
+    auto [landed, next] = looks().next(folder, allLetGo);
+    for (const auto& shared : landed.second)
         if (!shared->stop)
             shared->answer.post([&](std::optional<PathAnswer>& slot) { slot = answer; });
-    return next;
+    if (!next) return std::nullopt;
+    return next->first;
 }
 
 // Walks up from `path` to the first folder that exists; empty when stopped on the way.
@@ -105,7 +81,7 @@ PathAnswer lookAt(const std::string& path, const std::function<bool()>& stopped)
 
 // Looks at the paths of `folder` in turn, starting with `path`.
 void lookUpIn(const std::string& folder, std::string path) {
-    const auto stopped = [&folder] { return allLetGo(folder); };
+    const auto stopped = [&folder] { return looks().underWay(folder, allLetGo); };
     for (std::optional<std::string> next = path; next; next = land(folder, lookAt(*next, stopped)))
         ;
 }
@@ -115,20 +91,14 @@ void lookUpIn(const std::string& folder, std::string path) {
 PathLookup::PathLookup(std::string path, std::function<void()> answered)
     : shared_(std::make_shared<SharedLookup>(std::move(answered))) {
     const std::string folder = parentFolder(path);
-    {
-        Flights& all = flights();
-        const std::lock_guard lock(all.lock);
-        auto [at, first] = all.byFolder.try_emplace(folder);
-        auto& turns = at->second;
-        const auto same =
-            std::ranges::find(turns, path, [](const auto& turn) { return turn.first; });
-        if (same != turns.end()) { // answered with its look
-            same->second.push_back(shared_);
-            return;
-        }
-        turns.emplace_back(path, Flights::Waiting{shared_});
-        if (!first) return; // looked at once the looks before it in its folder are done
-    }
+    const auto arrange = [&](Looks::Queue& queue) {
+        const auto same = std::ranges::find(queue, path, &Look::first);
+        if (same == queue.end())
+            queue.emplace_back(path, Waiting{shared_});
+        else
+            same->second.push_back(shared_); // answered with its look
+    };
+    if (!looks().queue(folder, arrange)) return; // looked at once those before it are done
     if (DiskWorkers::start([folder, path] { lookUpIn(folder, path); })) return;
     // No thread: this look, and any queued behind it meanwhile, are answered at once.
     const PathAnswer refused{.kind = PathKind::Missing, .error = EAGAIN, .nearestFolder = {}};

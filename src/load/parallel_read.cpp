@@ -5,6 +5,7 @@
 #include "file_parts.h"
 #include "load_control.h"
 #include "regular_file.h"
+#include "threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 
 namespace octavue {
@@ -197,15 +197,12 @@ int readersForCopies(const ReadPlan& plan) {
 
 // Starts up to `count` detached readers; returns how many the system gave.
 int startReaders(const std::shared_ptr<SharedRead>& shared, int count) {
+    const auto read = [shared] {
+        readParts(*shared);
+        shared->letGo(1);
+    };
     int started = 0;
-    try {
-        for (; started < count; ++started)
-            std::thread([shared] {
-                readParts(*shared);
-                shared->letGo(1);
-            }).detach();
-    } catch (const std::system_error&) {
-    }
+    while (started < count && startThread(read)) ++started;
     return started;
 }
 

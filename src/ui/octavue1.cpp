@@ -13,6 +13,7 @@
 #include "resources.h"
 #include "screen_fit.h"
 #include "ui_octavue1.h"
+#include "window_thread.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -106,11 +107,8 @@ std::optional<LoadedFile> TForm1::loadInBackground(const std::string& path) {
         this, path,
         {.over = [&] { return load->ended(); },
          .progress = [&] { return std::pair(control.bytesRead(), control.total()); }});
-    // Called on the loading thread; delivered here, unless the progress is gone by then.
-    const auto ended = [&progress] {
-        QMetaObject::invokeMethod(&progress, &LoadProgress::recheck, Qt::QueuedConnection);
-    };
-    load->whenEnded(ended);
+    // Told on the loading thread; delivered here, unless the progress is gone by then.
+    load->whenEnded(noticeOnWindowThread(progress, [&progress] { progress.recheck(); }));
     const auto stopListening = qScopeGuard([&] { load->whenEnded({}); });
     if (!progress.waitFor()) {
         // The load stops at its next read and frees its memory when it has.

@@ -3,13 +3,12 @@
 #include "page_print.h"
 #include "print_text_device.h"
 #include "printer_services.h"
+#include "window_thread.h"
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QPromise>
 #include <cerrno>
 #include <system_error>
-#include <thread>
 
 namespace octavue {
 
@@ -42,23 +41,21 @@ void PrintCommand::start(const PageListing& listing) {
 }
 
 void PrintCommand::launchLookup(Printer::Lookup lookup) {
-    QPromise<Printer::Lookup> promise;
-    auto watcher = std::make_unique<QFutureWatcher<Printer::Lookup>>(this);
-    connect(watcher.get(), &QFutureWatcherBase::finished, this, [this, watcher = watcher.get()] {
-        watcher->deleteLater();
-        if (watcher == lookup_) lookedUp(watcher->result());
-    });
-    watcher->setFuture(promise.future());
     // Its questions to the scheduler, together, wait LookupBound at most from now. It owns all
     // it uses and nothing waits for it, not even the end of the program.
-    std::thread([promise = std::move(promise), lookup = std::move(lookup),
-                 services = services_->forOneLookup()]() mutable {
-        promise.start();
+    auto run = [lookup = std::move(lookup), services = services_->forOneLookup()]() mutable {
         lookup.run(*services);
-        promise.addResult(std::move(lookup));
-        promise.finish();
-    }).detach();
-    lookup_ = watcher.release();
+        return std::move(lookup);
+    };
+    const auto answered = [this] {
+        if (std::optional<Printer::Lookup> done = lookup_ ? lookup_->take() : std::nullopt)
+            lookedUp(*done);
+    };
+    lookup_.emplace(std::move(run), noticeOnWindowThread(*this, answered), Printer::Lookup{},
+                    &startThread);
+    if (lookup_->started()) return;
+    lookup_.reset();
+    printer_.abandonLookup(EAGAIN);
 }
 
 void PrintCommand::lookedUp(const Printer::Lookup& done) {
@@ -81,7 +78,7 @@ template <typename Body> void PrintCommand::reported(Body&& body) noexcept {
 }
 
 void PrintCommand::endWait() {
-    lookup_ = nullptr;
+    lookup_.reset();
     QGuiApplication::restoreOverrideCursor();
 }
 

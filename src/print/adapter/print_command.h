@@ -1,9 +1,9 @@
 #pragma once
 
+#include "off_thread.h"
 #include "page_listing.h"
 #include "printer.h"
 
-#include <QFutureWatcher>
 #include <QObject>
 #include <chrono>
 #include <exception>
@@ -58,7 +58,7 @@ class PrintCommand : public QObject {
     std::shared_ptr<PrinterServices> services_;
     Printer printer_;
     std::optional<PageListing> listing_; // the page to print once the printer is found
-    QFutureWatcher<Printer::Lookup>* lookup_ = nullptr;
+    std::optional<OffThread<Printer::Lookup>> lookup_; // while the printer is looked up
 };
 
 } // namespace octavue

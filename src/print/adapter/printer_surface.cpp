@@ -1,8 +1,10 @@
 #include "printer_surface.h"
 
+#include "window_thread.h"
+
 #include <QPainter>
-#include <QPromise>
-#include <thread>
+#include <cerrno>
+#include <system_error>
 
 namespace octavue {
 namespace {
@@ -60,28 +62,23 @@ void PrinterSurface::abortJob() {
 }
 
 void PrinterSurface::endJob(std::function<void()> handedOver) {
-    QPromise<void> promise;
-    auto watcher = std::make_unique<QFutureWatcher<void>>();
-    QObject::connect(watcher.get(), &QFutureWatcherBase::finished, watcher.get(),
-                     std::move(handedOver));
-    watcher->setFuture(promise.future());
     handOvers_->begin();
-    try {
-        std::thread([job = job_, handOvers = handOvers_, promise = std::move(promise)]() mutable {
-            {
-                const std::shared_ptr<Job> held = std::move(job);
-                QPromise<void> handing = std::move(promise);
-                handing.start();
-                paint(*held);
-                handing.finish();
-            } // the printer and the promise are let go before the end is told
-            handOvers->end();
-        }).detach();
-    } catch (...) {
-        handOvers_->end();
-        throw;
-    }
-    handedOver_ = std::move(watcher);
+    auto handOver = [job = job_, handOvers = handOvers_]() mutable {
+        {
+            const std::shared_ptr<Job> held = std::move(job);
+            paint(*held);
+        } // the printer is let go before the end is told
+        handOvers->end();
+        return true;
+    };
+    const auto answered = [this, handedOver = std::move(handedOver)] {
+        if (handedOver_.take()) handedOver();
+    };
+    handedOver_ = OffThread<bool>(std::move(handOver), noticeOnWindowThread(notices_, answered),
+                                  false, &startThread);
+    if (handedOver_.started()) return;
+    handOvers_->end();
+    throw std::system_error(EAGAIN, std::generic_category());
 }
 
 // Runs on the hand-over's thread. Once the job has begun nothing is reported: a printer that

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "hand_overs.h"
+#include "off_thread.h"
 #include "print_surface.h"
 
 #include <QFontMetrics>
-#include <QFutureWatcher>
+#include <QObject>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QString>
@@ -60,7 +61,8 @@ class PrinterSurface : public PrintSurface {
     std::shared_ptr<Job> job_;
     std::shared_ptr<HandOvers> handOvers_;
     QFontMetrics metrics_;
-    std::unique_ptr<QFutureWatcher<void>> handedOver_;
+    QObject notices_; // the hand-over's notice comes here, and no more once the surface is gone
+    OffThread<bool> handedOver_;
 };
 
 } // namespace octavue

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "disk_workers.h"
+#include "news_box.h"
+#include "threads.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace octavue {
+
+// How a worker gets its thread: `startThread`, or `DiskWorkers::start` for work that may wait on
+// a disk, which is counted.
+using ThreadStart = bool (*)(std::function<void()>);
+
+// One call made on a thread of its own, so that whatever it waits for (a disk that stops
+// answering, a printing system) never holds the window up. Its answer comes back as a listing's
+// news do: a notice on the call's thread, which passes it on to the owner's (qt/window_thread.h),
+// then the owner takes it. The thread is detached and shares only the answer's box with this
+// object, its owner's hold on it: letting go of it leaves a call stuck in the kernel to end
+// alone, and no notice comes after that.
+template <typename Answer> class OffThread {
+  public:
+    OffThread() = default; // calls nothing
+    // Runs `call` on a thread from `start` (DiskWorkers unless told), then calls `answered` on
+    // that thread: it should only pass the notice on. When no thread can be had, the call is
+    // not made: `refused` is the answer, and `answered` is called here.
+    OffThread(std::function<Answer()> call, std::function<void()> answered, Answer refused,
+              ThreadStart start = &DiskWorkers::start)
+        : box_(std::make_shared<Box>(std::move(answered))) {
+        started_ = start([box = box_, call = std::move(call)] { give(*box, call()); });
+        if (!started_) give(*box_, std::move(refused));
+    }
+    OffThread(OffThread&&) noexcept = default;
+    OffThread& operator=(OffThread&& other) noexcept {
+        if (this != &other) {
+            letGo();
+            box_ = std::move(other.box_);
+            started_ = other.started_;
+        }
+        return *this;
+    }
+    ~OffThread() { letGo(); }
+
+    // Whether the call got a thread (false: the answer is the refused one).
+    bool started() const { return started_; }
+    // The answer once it has come, the first time it is asked for.
+    std::optional<Answer> take() { return box_ ? box_->take() : std::nullopt; }
+
+  private:
+    using Box = NewsBox<std::optional<Answer>>;
+
+    static void give(Box& box, Answer answer) {
+        box.post([&](std::optional<Answer>& slot) { slot = std::move(answer); });
+    }
+
+    void letGo() {
+        if (box_) box_->close();
+    }
+
+    std::shared_ptr<Box> box_;
+    bool started_ = false;
+};
+
+} // namespace octavue
