@@ -6,14 +6,13 @@
 #include "folder_listing.h"
 #include "folder_model.h"
 #include "folder_path.h"
+#include "home_folder.h"
 #include "system_reason.h"
 #include "window_thread.h"
 
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFile>
 #include <QFileIconProvider>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,7 +30,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -70,10 +68,10 @@ QLabel* label(QWidget* parent, const char* name, const QString& text) {
     return made;
 }
 
-// The home folder's bytes as the system gives them; Qt's own path would be text.
-std::string homeFolder() {
-    const char* home = std::getenv("HOME");
-    return home && *home ? std::string(home) : QFile::encodeName(QDir::homePath()).toStdString();
+// The folder that "~" stands for in a typed name: the user's home folder, else the root.
+std::string tildeFolder() {
+    std::string home = homeFolder();
+    return home.empty() ? std::string("/") : home;
 }
 
 std::string workingFolder() {
@@ -105,7 +103,7 @@ FileDialog::FileDialog(QWidget* parent)
     : QDialog(parent), model_(new FolderModel(this)), menu_(new EntryMenu(*model_, *this)) {
     setWindowTitle(QStringLiteral("Ouvrir"));
     setSizeGripEnabled(true);
-    home_ = homeFolder();
+    home_ = tildeFolder();
     auto* grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
     makeTopRow();

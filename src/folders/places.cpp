@@ -3,34 +3,19 @@
 #include "folder_listing.h"
 #include "folder_names.h"
 #include "folder_path.h"
+#include "home_folder.h"
+#include "user_account.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <pwd.h>
 #include <set>
 #include <unistd.h>
 
 namespace octavue {
 namespace {
-
-struct Account {
-    std::string name;
-    std::string home;
-};
-
-// The user's account as the system knows it; empty when it does not (a container's made-up id).
-Account account() {
-    const long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? std::size_t(size) : 16384);
-    passwd entry = {};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
-        return {};
-    return {found->pw_name ? found->pw_name : "", found->pw_dir ? found->pw_dir : ""};
-}
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
@@ -82,15 +67,14 @@ std::vector<std::string> diskNames(const std::string& root) {
 } // namespace
 
 PlaceSources userPlaceSources() {
-    const Account user = account();
     PlaceSources sources;
-    sources.home = environment("HOME");
-    if (sources.home.empty()) sources.home = user.home;
+    sources.home = homeFolder();
     // A relative settings folder is not to be used, as the desktop's own programs do.
     sources.configHome = environment("XDG_CONFIG_HOME");
     if (!sources.configHome.starts_with('/'))
         sources.configHome = sources.home.empty() ? "" : sources.home + "/.config";
-    sources.user = user.name.empty() ? environment("USER") : user.name;
+    sources.user = userAccount().name;
+    if (sources.user.empty()) sources.user = environment("USER");
     if (!sources.user.empty())
         sources.mediaRoots = {"/media/" + sources.user, "/run/media/" + sources.user};
     return sources;

@@ -27,8 +27,8 @@ struct PlaceSources {
     std::vector<std::string> mediaRoots;
 };
 
-// The sources of the user running the program: $HOME (else the account's home folder),
-// $XDG_CONFIG_HOME when absolute (else $HOME/.config), the account's name (else $USER), and
+// The sources of the user running the program: the home folder (homeFolder()),
+// $XDG_CONFIG_HOME when absolute (else <home>/.config), the account's name (else $USER), and
 // /media/<user> and /run/media/<user>.
 PlaceSources userPlaceSources();
 

@@ -1,6 +1,7 @@
 #include "trash.h"
 
 #include "folder_path.h"
+#include "home_folder.h"
 #include "mounts.h"
 
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
-#include <pwd.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -222,18 +222,7 @@ TrashPlaces userTrashPlaces() {
         places.homeTrash = joined(cleanPath(data), "Trash");
         return places;
     }
-    std::string home;
-    if (const char* variable = std::getenv("HOME"); variable != nullptr && variable[0] == '/') {
-        home = variable;
-    } else {
-        const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
-        std::vector<char> buffer(suggested > 0 ? std::size_t(suggested) : 16384);
-        passwd account = {};
-        passwd* found = nullptr;
-        if (getpwuid_r(getuid(), &account, buffer.data(), buffer.size(), &found) == 0 &&
-            found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] == '/')
-            home = found->pw_dir;
-    }
+    const std::string home = homeFolder();
     if (!home.empty()) places.homeTrash = joined(cleanPath(home), ".local/share/Trash");
     return places;
 }

@@ -10,13 +10,13 @@ namespace octavue {
 
 // Where the user's trashes are.
 struct TrashPlaces {
-    std::string homeTrash; // $XDG_DATA_HOME/Trash, else $HOME/.local/share/Trash; "" for none
+    std::string homeTrash; // $XDG_DATA_HOME/Trash, else <home>/.local/share/Trash; "" for none
     unsigned uid = 0;      // names the trashes of the other disks: .Trash/$uid, .Trash-$uid
 };
 
 // The places of the user who runs the program, read from the environment and getuid(). An
-// XDG_DATA_HOME that is empty or relative counts as unset, as the desktop's own
-// folders have it; without HOME, the home of the user's account is taken.
+// XDG_DATA_HOME that is empty or relative counts as unset, as the desktop's own folders have
+// it; the home folder is homeFolder(), and without one there is no home trash.
 TrashPlaces userTrashPlaces();
 
 // What a move to the trash did. Three cases, and only the first has changed anything:
