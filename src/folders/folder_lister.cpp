@@ -10,7 +10,6 @@
 #include "wakeup.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <iterator>
@@ -20,11 +19,11 @@
 
 namespace octavue {
 
-struct SharedListing {
-    explicit SharedListing(std::function<void()> changed) : news(std::move(changed)) {}
+struct SharedListing : WorkShare<ListingNews> {
+    using WorkShare::WorkShare;
 
-    NewsBox<ListingNews> news;
-    std::atomic<bool> stop{false};
+    bool stopped() const { return stop.stop_requested(); }
+
     Wakeup wakeup; // wakes the watch when the owner lets go
     // Held by the thread while it uses the watch; the owner closes a watch the thread is not
     // using as it lets go, so that a thread stuck in a read of the folder holds no inotify
@@ -51,7 +50,7 @@ bool handOutNames(SharedListing& shared, int fd, std::vector<std::string>& kept)
     FolderNames names(fd);
     BatchPace pace(Clock::now());
     std::vector<FolderEntry> batch;
-    while (!shared.stop) {
+    while (!shared.stopped()) {
         const bool more = names.readMore(batch);
         if (more && !pace.due(batch.size(), Clock::now())) continue;
         const int error = more ? 0 : names.error();
@@ -92,7 +91,7 @@ bool handOutStatuses(SharedListing& shared, int fd, std::vector<std::string>& ke
         pace.handedOut(Clock::now());
     };
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (shared.stop) return false;
+        if (shared.stopped()) return false;
         FolderEntry entry{.name = std::move(kept[i])}; // the name's last use here
         readStatus(fd, entry);
         batch.emplace_back(i, std::move(entry));
@@ -107,12 +106,12 @@ bool handOutStatuses(SharedListing& shared, int fd, std::vector<std::string>& ke
 bool startWatch(SharedListing& shared, const std::string& folder, const std::string& opened) {
     {
         const std::lock_guard lock(shared.watchLock);
-        if (shared.stop) return false;
+        if (shared.stopped()) return false;
         shared.watch.emplace(opened);
         if (!shared.watch->watching()) shared.watch.emplace(folder); // a system without /proc
     }
     // The owner may have let go while the watch was being made, and left it to this thread.
-    if (!shared.stop) return true;
+    if (!shared.stopped()) return true;
     const std::lock_guard lock(shared.watchLock);
     shared.watch.reset();
     return false;
@@ -125,9 +124,9 @@ void watchEntries(SharedListing& shared, const std::string& opened) {
 
 void watchFolder(SharedListing& shared) {
     const std::lock_guard lock(shared.watchLock);
-    while (shared.watch && !shared.stop) {
+    while (shared.watch && !shared.stopped()) {
         const FolderWatch::Outcome outcome = shared.watch->next(shared.wakeup.fd());
-        if (outcome == FolderWatch::Outcome::Over || shared.stop) break;
+        if (outcome == FolderWatch::Outcome::Over || shared.stopped()) break;
         shared.news.post([](ListingNews& news) { news.changedOnDisk = true; });
         if (outcome == FolderWatch::Outcome::Gone) break;
     }
@@ -156,7 +155,7 @@ bool listFolder(SharedListing& shared, const std::string& folder) {
         shared.news.post([writable](ListingNews& news) { news.writable = writable; });
         watchEntries(shared, opened);
     }
-    listed = listed && !shared.stop && handOutStatuses(shared, fd, names);
+    listed = listed && !shared.stopped() && handOutStatuses(shared, fd, names);
     close(fd);
     if (listed) return true;
     const std::lock_guard lock(shared.watchLock);
@@ -176,14 +175,24 @@ Listings& listings() {
 }
 
 bool stopped(const std::shared_ptr<SharedListing>& shared) {
-    return shared->stop;
+    return shared->stopped();
+}
+
+// Told to stop, the listing wakes its watch, and closes it unless it is in use: the thread may
+// be stuck for good in a read of the folder, and should then hold no inotify instance.
+void letGoOfWatch(SharedListing& shared) {
+    shared.wakeup.wake();
+    if (std::unique_lock lock(shared.watchLock, std::try_to_lock); lock) shared.watch.reset();
 }
 
 void startTurn(const std::string& folder, std::shared_ptr<SharedListing> shared);
 
 void listInTurn(const std::string& folder, std::shared_ptr<SharedListing> shared) {
     while (shared) {
-        const bool watched = listFolder(*shared, folder);
+        SharedListing& listing = *shared;
+        const std::stop_callback onStop(listing.stop.get_token(),
+                                        [&listing] { letGoOfWatch(listing); });
+        const bool watched = listFolder(listing, folder);
         std::optional<std::shared_ptr<SharedListing>> next =
             listings().next(folder, stopped).second;
         if (!watched) {
@@ -214,35 +223,22 @@ void listWhenFree(const std::string& folder, const std::shared_ptr<SharedListing
 
 } // namespace
 
-FolderListing::FolderListing(std::string folder, std::function<void()> changed)
-    : shared_(std::make_shared<SharedListing>(std::move(changed))) {
-    listWhenFree(folder, shared_);
+FolderListing::FolderListing(std::string folder, std::function<void()> changed) {
+    const auto shared = std::make_shared<SharedListing>(std::move(changed));
+    hold_ = WorkHold<SharedListing>(shared);
+    listWhenFree(folder, shared);
 }
 
-FolderListing& FolderListing::operator=(FolderListing&& other) noexcept {
-    if (this != &other) {
-        letGo();
-        shared_ = std::move(other.shared_);
-    }
-    return *this;
-}
+FolderListing::FolderListing() = default;
 
-FolderListing::~FolderListing() {
-    letGo();
-}
+FolderListing::FolderListing(FolderListing&& other) noexcept = default;
 
-void FolderListing::letGo() {
-    if (!shared_) return;
-    shared_->stop = true;
-    shared_->news.close();
-    shared_->wakeup.wake();
-    // A watch the thread is not using now is closed here: the thread may be stuck for good.
-    if (std::unique_lock lock(shared_->watchLock, std::try_to_lock); lock) shared_->watch.reset();
-    shared_.reset();
-}
+FolderListing& FolderListing::operator=(FolderListing&& other) noexcept = default;
+
+FolderListing::~FolderListing() = default;
 
 ListingNews FolderListing::take() {
-    return shared_ ? shared_->news.take() : ListingNews{};
+    return hold_.take();
 }
 
 } // namespace octavue

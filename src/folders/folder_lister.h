@@ -1,6 +1,7 @@
 #pragma once
 
 #include "folder_listing.h"
+#include "work_hold.h"
 
 #include <cstddef>
 #include <functional>
@@ -41,13 +42,13 @@ struct ListingNews {
 // call to a mount that no longer answers; that call is left to end alone.
 class FolderListing {
   public:
-    FolderListing() = default; // lists nothing
+    FolderListing(); // lists nothing
     // Starts listing `folder` (its bytes as they are). `changed` is called on the listing's
     // thread, under the listing's lock, when news come and the owner has taken the last: it
     // should only pass the notice on. When no thread can be had, the listing ends with EAGAIN
     // at once, and `changed` is called here.
     FolderListing(std::string folder, std::function<void()> changed);
-    FolderListing(FolderListing&& other) noexcept = default;
+    FolderListing(FolderListing&& other) noexcept;
     FolderListing& operator=(FolderListing&& other) noexcept;
     ~FolderListing();
 
@@ -55,9 +56,7 @@ class FolderListing {
     ListingNews take();
 
   private:
-    void letGo();
-
-    std::shared_ptr<SharedListing> shared_;
+    WorkHold<SharedListing> hold_;
 };
 
 } // namespace octavue

@@ -6,18 +6,14 @@
 #include "turns.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <sys/stat.h>
 #include <vector>
 
 namespace octavue {
 
-struct SharedLookup {
-    explicit SharedLookup(std::function<void()> answered) : answer(std::move(answered)) {}
-
-    NewsBox<std::optional<PathAnswer>> answer;
-    std::atomic<bool> stop{false};
+struct SharedLookup : WorkShare<std::optional<PathAnswer>> {
+    using WorkShare::WorkShare;
 };
 
 namespace {
@@ -45,7 +41,8 @@ Looks& looks() {
 }
 
 bool allLetGo(const Look& look) {
-    return std::ranges::all_of(look.second, [](const auto& shared) { return bool(shared->stop); });
+    return std::ranges::all_of(look.second,
+                               [](const auto& shared) { return shared->stop.stop_requested(); });
 }
 
 // Hands `answer` to every lookup waiting for the look under way in `folder` and not let go.
@@ -54,8 +51,8 @@ bool allLetGo(const Look& look) {
 std::optional<std::string> land(const std::string& folder, const PathAnswer& answer) {
     auto [landed, next] = looks().next(folder, allLetGo);
     for (const auto& shared : landed.second)
-        if (!shared->stop)
-            shared->answer.post([&](std::optional<PathAnswer>& slot) { slot = answer; });
+        if (!shared->stop.stop_requested())
+            shared->news.post([&](std::optional<PathAnswer>& slot) { slot = answer; });
     if (!next) return std::nullopt;
     return next->first;
 }
@@ -88,15 +85,16 @@ void lookUpIn(const std::string& folder, std::string path) {
 
 } // namespace
 
-PathLookup::PathLookup(std::string path, std::function<void()> answered)
-    : shared_(std::make_shared<SharedLookup>(std::move(answered))) {
+PathLookup::PathLookup(std::string path, std::function<void()> answered) {
+    const auto shared = std::make_shared<SharedLookup>(std::move(answered));
+    hold_ = WorkHold<SharedLookup>(shared);
     const std::string folder = parentFolder(path);
     const auto arrange = [&](Looks::Queue& queue) {
         const auto same = std::ranges::find(queue, path, &Look::first);
         if (same == queue.end())
-            queue.emplace_back(path, Waiting{shared_});
+            queue.emplace_back(path, Waiting{shared});
         else
-            same->second.push_back(shared_); // answered with its look
+            same->second.push_back(shared); // answered with its look
     };
     if (!looks().queue(folder, arrange)) return; // looked at once those before it are done
     if (DiskWorkers::start([folder, path] { lookUpIn(folder, path); })) return;
@@ -106,27 +104,16 @@ PathLookup::PathLookup(std::string path, std::function<void()> answered)
         ;
 }
 
-PathLookup& PathLookup::operator=(PathLookup&& other) noexcept {
-    if (this != &other) {
-        letGo();
-        shared_ = std::move(other.shared_);
-    }
-    return *this;
-}
+PathLookup::PathLookup() = default;
 
-PathLookup::~PathLookup() {
-    letGo();
-}
+PathLookup::PathLookup(PathLookup&& other) noexcept = default;
 
-void PathLookup::letGo() {
-    if (!shared_) return;
-    shared_->stop = true;
-    shared_->answer.close();
-    shared_.reset();
-}
+PathLookup& PathLookup::operator=(PathLookup&& other) noexcept = default;
+
+PathLookup::~PathLookup() = default;
 
 std::optional<PathAnswer> PathLookup::take() {
-    return shared_ ? shared_->answer.take() : std::nullopt;
+    return hold_.take();
 }
 
 } // namespace octavue

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "work_hold.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,13 +34,13 @@ struct PathAnswer {
 // then dropped, and a look stuck in the file system is left to end alone.
 class PathLookup {
   public:
-    PathLookup() = default; // looks at nothing
+    PathLookup(); // looks at nothing
     // Starts looking at `path` (its bytes as they are). `answered` is called once, on the
     // lookup's thread and under its lock, when the answer has come: it should only pass the
     // notice on. When no thread can be had (DiskWorkers), the answer is at once: Missing, with
     // EAGAIN and no nearest folder.
     PathLookup(std::string path, std::function<void()> answered);
-    PathLookup(PathLookup&& other) noexcept = default;
+    PathLookup(PathLookup&& other) noexcept;
     PathLookup& operator=(PathLookup&& other) noexcept;
     ~PathLookup();
 
@@ -46,9 +48,7 @@ class PathLookup {
     std::optional<PathAnswer> take();
 
   private:
-    void letGo();
-
-    std::shared_ptr<SharedLookup> shared_;
+    WorkHold<SharedLookup> hold_;
 };
 
 } // namespace octavue
