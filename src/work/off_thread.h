@@ -1,8 +1,8 @@
 #pragma once
 
 #include "disk_workers.h"
-#include "news_box.h"
 #include "threads.h"
+#include "work_hold.h"
 
 #include <functional>
 #include <memory>
@@ -28,39 +28,26 @@ template <typename Answer> class OffThread {
     // that thread: it should only pass the notice on. When no thread can be had, the call is
     // not made: `refused` is the answer, and `answered` is called here.
     OffThread(std::function<Answer()> call, std::function<void()> answered, Answer refused,
-              ThreadStart start = &DiskWorkers::start)
-        : box_(std::make_shared<Box>(std::move(answered))) {
-        started_ = start([box = box_, call = std::move(call)] { give(*box, call()); });
-        if (!started_) give(*box_, std::move(refused));
+              ThreadStart start = &DiskWorkers::start) {
+        const auto share = std::make_shared<Share>(std::move(answered));
+        hold_ = WorkHold<Share>(share);
+        started_ = start([share, call = std::move(call)] { give(*share, call()); });
+        if (!started_) give(*share, std::move(refused));
     }
-    OffThread(OffThread&&) noexcept = default;
-    OffThread& operator=(OffThread&& other) noexcept {
-        if (this != &other) {
-            letGo();
-            box_ = std::move(other.box_);
-            started_ = other.started_;
-        }
-        return *this;
-    }
-    ~OffThread() { letGo(); }
 
     // Whether the call got a thread (false: the answer is the refused one).
     bool started() const { return started_; }
     // The answer once it has come, the first time it is asked for.
-    std::optional<Answer> take() { return box_ ? box_->take() : std::nullopt; }
+    std::optional<Answer> take() { return hold_.take(); }
 
   private:
-    using Box = NewsBox<std::optional<Answer>>;
+    using Share = WorkShare<std::optional<Answer>>;
 
-    static void give(Box& box, Answer answer) {
-        box.post([&](std::optional<Answer>& slot) { slot = std::move(answer); });
+    static void give(Share& share, Answer answer) {
+        share.news.post([&](std::optional<Answer>& slot) { slot = std::move(answer); });
     }
 
-    void letGo() {
-        if (box_) box_->close();
-    }
-
-    std::shared_ptr<Box> box_;
+    WorkHold<Share> hold_;
     bool started_ = false;
 };
 
