@@ -446,8 +446,7 @@ void FileDialog::setFolder(const std::string& folder) {
 
 void FileDialog::startOn(const std::string& path) {
     chosen_.clear();
-    backward_.clear();
-    onward_.clear();
+    history_.clear();
     name_->clear();
     if (path.empty()) {
         goTo(workingFolder(), false);
@@ -471,10 +470,7 @@ void FileDialog::goTo(const std::string& folder, bool remember) {
     // The user has gone on: a look still on its way, and the entry to select, are dropped.
     lookAt({}, {});
     toSelect_.clear();
-    if (remember && folder != model_->folder()) {
-        backward_.push_back(model_->folder());
-        onward_.clear();
-    }
+    if (remember) history_.went(model_->folder(), folder);
     model_->setFolder(folder);
     folderShown();
 }
@@ -493,19 +489,11 @@ void FileDialog::lookAt(const std::string& path, std::function<void(const PathAn
 }
 
 void FileDialog::goBack() {
-    if (backward_.empty()) return;
-    onward_.push_back(model_->folder());
-    const std::string folder = backward_.back();
-    backward_.pop_back();
-    goTo(folder, false);
+    if (const auto folder = history_.back(model_->folder())) goTo(*folder, false);
 }
 
 void FileDialog::goForward() {
-    if (onward_.empty()) return;
-    backward_.push_back(model_->folder());
-    const std::string folder = onward_.back();
-    onward_.pop_back();
-    goTo(folder, false);
+    if (const auto folder = history_.forward(model_->folder())) goTo(*folder, false);
 }
 
 void FileDialog::goUp() {
@@ -643,8 +631,8 @@ void FileDialog::listingChanged() {
 }
 
 void FileDialog::updateButtons() {
-    back_->setEnabled(!backward_.empty());
-    forward_->setEnabled(!onward_.empty());
+    back_->setEnabled(history_.canGoBack());
+    forward_->setEnabled(history_.canGoForward());
     up_->setEnabled(!model_->folder().empty());
     newFolder_->setEnabled(!model_->folder().empty() && model_->writable());
     buttons_->button(QDialogButtonBox::Open)

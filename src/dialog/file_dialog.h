@@ -1,5 +1,6 @@
 #pragma once
 
+#include "folder_history.h"
 #include "folder_listing.h"
 #include "off_thread.h"
 #include "path_lookup.h"
@@ -133,7 +134,7 @@ class FileDialog : public QDialog {
     QLabel* unreadable_ = nullptr; // over the list, when the folder cannot be read
     QComboBox* fileType_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
-    std::vector<std::string> backward_, onward_;
+    FolderHistory history_;
     std::string chosen_;
     std::string home_;
     // The entry to select once its folder lists it (the start's, or a new one).
