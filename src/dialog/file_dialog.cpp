@@ -7,6 +7,7 @@
 #include "folder_model.h"
 #include "folder_path.h"
 #include "home_folder.h"
+#include "open_step.h"
 #include "system_reason.h"
 #include "window_thread.h"
 
@@ -522,29 +523,31 @@ void FileDialog::lookInChosen(int index) {
 }
 
 void FileDialog::activate(const QModelIndex& index) {
-    if (index.isValid()) activateEntry(model_->entry(index.row()));
-}
-
-void FileDialog::activateEntry(const FolderEntry& entry) {
-    // An entry whose kind the listing knows is gone into or chosen at once.
-    const std::string path = model_->pathOf(entry);
-    if (entry.kind == EntryKind::Folder) {
-        // The name typed, or the file's selected before, belongs to the folder left.
-        name_->clear();
-        return goTo(cleanPath(path), true);
-    }
-    if (entry.stated) return choose(path);
-    lookAndChoose(path);
+    if (index.isValid()) follow(entryStep(model_->folder(), model_->entry(index.row())));
 }
 
 void FileDialog::accept() {
     const int row = selectedRow();
-    if (row >= 0) return activateEntry(model_->entry(row));
     const QString typed = typedName();
-    if (typed.isEmpty()) return;
-    // A name typed as the list shows it names that entry, whatever its bytes, hidden or not.
-    if (const FolderEntry* shown = model_->entryShownAs(typed)) return activateEntry(*shown);
-    lookAndChoose(typedPath());
+    const FolderEntry* shownAs =
+        row < 0 && !typed.isEmpty() ? model_->entryShownAs(typed) : nullptr;
+    follow(openStep(model_->folder(), row >= 0 ? &model_->entry(row) : nullptr, typed.toStdString(),
+                    shownAs, home_));
+}
+
+void FileDialog::follow(const OpenStep& step) {
+    switch (step.kind) {
+    case OpenStep::Kind::Nothing:
+        return;
+    case OpenStep::Kind::GoInto:
+        // The name typed, or the file's selected before, belongs to the folder left.
+        name_->clear();
+        return goTo(step.path, true);
+    case OpenStep::Kind::Choose:
+        return choose(step.path);
+    case OpenStep::Kind::LookFirst:
+        return lookAndChoose(step.path);
+    }
 }
 
 QString FileDialog::typedName() const {

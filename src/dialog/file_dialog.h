@@ -29,6 +29,7 @@ namespace octavue {
 class DetailView;
 class EntryMenu;
 class FolderModel;
+struct OpenStep;
 
 // The open dialog's window: it looks and works as Qt's own file dialog in open mode with no
 // filter (the folder at the top, the places at the left, the list in details or as a list,
@@ -96,10 +97,9 @@ class FileDialog : public QDialog {
 
     // Opens the entry on `index`'s row: a folder is gone into, a file chosen.
     void activate(const QModelIndex& index);
-    // Chooses `path`, or goes into it when it is a folder.
+    // Chooses `path`: the dialog ends with it.
     void choose(const std::string& path);
     int selectedRow() const;
-    // The one row whose name shows as `name`; -1 when none does, or more than one.
     // The name in the name box as a path, from the folder shown.
     std::string typedPath() const;
     void selectionChanged();
@@ -110,8 +110,8 @@ class FileDialog : public QDialog {
     // Looks at `path` off the window thread, then hands the answer to `then`, unless another
     // look or a move to another folder came first; no `then` only drops the look on its way.
     void lookAt(const std::string& path, std::function<void(const PathAnswer&)> then);
-    // Opens the entry on the model's `row`: a folder is gone into, a file chosen.
-    void activateEntry(const FolderEntry& entry);
+    // Takes the step "Ouvrir" or an entry's activation leads to.
+    void follow(const OpenStep& step);
     // The name box's text without the line ends that a pasted path brings.
     QString typedName() const;
     QAbstractItemView& currentView() const;

@@ -1,5 +1,6 @@
 #include "folder_model.h"
 
+#include "folder_path.h"
 #include "disk_workers.h"
 #include "file_name.h"
 #include "folder_edits.h"
@@ -398,8 +399,7 @@ void FolderModel::renameRow(const std::string& from, const std::string& to) {
 }
 
 std::string FolderModel::pathOf(const FolderEntry& entry) const {
-    if (folder_.empty()) return entry.name;
-    return (folder_ == "/" ? folder_ : folder_ + '/') + entry.name;
+    return entryPath(folder_, entry.name);
 }
 
 int FolderModel::rowOfStored(std::size_t stored) const {

@@ -41,4 +41,10 @@ std::string pathInFolder(std::string_view folder, std::string_view name, std::st
     return cleanPath(std::string(folder) + "/" + std::string(name));
 }
 
+std::string entryPath(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (!path.empty() && path != "/") path += '/';
+    return path.append(name);
+}
+
 } // namespace octavue

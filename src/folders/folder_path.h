@@ -14,6 +14,10 @@ std::string cleanPath(std::string_view path);
 // The folder that holds `path` ("/" for "/" and for what lies right under it).
 std::string parentFolder(std::string_view path);
 
+// The entry `name` of `folder`, as listed there; in "" (the computer, above every folder), the
+// name is the path.
+std::string entryPath(std::string_view folder, std::string_view name);
+
 // `name` in `folder`; a name that starts with "/" is a path of its own, and "~" at the start
 // of one stands for `home`.
 std::string pathInFolder(std::string_view folder, std::string_view name, std::string_view home);
