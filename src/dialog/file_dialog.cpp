@@ -149,7 +149,7 @@ void FileDialog::makeTopRow() {
 }
 
 void FileDialog::makeViews() {
-    auto* splitter = new QSplitter(this);
+    auto* splitter = splitter_ = new QSplitter(this);
     splitter->setObjectName(QStringLiteral("splitter"));
     splitter->setChildrenCollapsible(false);
     places_ = new QListWidget(splitter);
@@ -292,8 +292,7 @@ void FileDialog::fillPlaces(const std::vector<Place>& places) {
     }
     // The places come once the dialog shows: their pane widens to their names, the dialog
     // growing as far as its screen lets it, and the list giving the rest.
-    auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
-    QList<int> sizes = splitter->sizes();
+    QList<int> sizes = splitter_->sizes();
     const int need =
         std::min(places_->sizeHintForColumn(0) + 2 * places_->frameWidth(), width() / 3);
     if (sizes.size() != 2 || sizes[0] <= 0 || sizes[0] >= need) return;
@@ -303,7 +302,7 @@ void FileDialog::fillPlaces(const std::vector<Place>& places) {
     resize(width() + grown, height());
     sizes[0] = need;
     sizes[1] -= wider - grown;
-    splitter->setSizes(sizes);
+    splitter_->setSizes(sizes);
 }
 
 void FileDialog::showEvent(QShowEvent* event) {
@@ -385,13 +384,12 @@ void FileDialog::resizeEvent(QResizeEvent* event) {
 }
 
 void FileDialog::keepPlacesWithinThird() {
-    auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
-    QList<int> sizes = splitter->sizes();
+    QList<int> sizes = splitter_->sizes();
     const int most = width() / 3;
     if (sizes.size() != 2 || sizes[0] <= most) return;
     sizes[1] += sizes[0] - most;
     sizes[0] = most;
-    splitter->setSizes(sizes);
+    splitter_->setSizes(sizes);
 }
 
 void FileDialog::connectParts() {

@@ -21,6 +21,7 @@ class QListView;
 class QListWidget;
 class QListWidgetItem;
 class QModelIndex;
+class QSplitter;
 class QStackedWidget;
 class QToolButton;
 
@@ -61,6 +62,10 @@ class FileDialog : public QDialog {
     FolderModel& model() { return *model_; }
     // The list as it shows the model: sorted, and without the hidden entries unless asked for.
     FolderModel& list() { return *model_; }
+    // The parts whose sizes the window's fitting to its screen and font sets.
+    DetailView& details() { return *tree_; }
+    QListWidget& places() { return *places_; }
+    QSplitter& splitter() { return *splitter_; }
 
     // "Ouvrir": opens the entry selected, or the name typed; a folder is gone into instead.
     void accept() override;
@@ -130,6 +135,7 @@ class FileDialog : public QDialog {
     QStackedWidget* views_ = nullptr;
     QListView* list_ = nullptr;
     DetailView* tree_ = nullptr;
+    QSplitter* splitter_ = nullptr;
     QLineEdit* name_ = nullptr;
     QLabel* unreadable_ = nullptr; // over the list, when the folder cannot be read
     QComboBox* fileType_ = nullptr;

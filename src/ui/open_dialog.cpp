@@ -95,9 +95,9 @@ int comfortableColumnsWidth(DetailView& list) {
 // give way when even the columns' least would not fit beside them.
 void OpenDialog::fitColumns() {
     FileDialog& dialog = *dialog_;
-    auto* list = dialog.findChild<DetailView*>(QStringLiteral("treeView"));
-    auto* places = dialog.findChild<QListWidget*>(QStringLiteral("sidebar"));
-    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    DetailView* list = &dialog.details();
+    QListWidget* places = &dialog.places();
+    QSplitter* splitter = &dialog.splitter();
     const std::vector<ColumnNeed> needs = columnNeeds(*list);
     std::vector<int> least;
     for (const ColumnNeed& need : needs) least.push_back(need.least);
@@ -143,8 +143,7 @@ bool OpenDialog::eventFilter(QObject* watched, QEvent* event) {
         if (!fitted_) fitFirstSize();
         fitScreen();
     }
-    if (dialog_ && event->type() == QEvent::Resize &&
-        watched == dialog_->findChild<DetailView*>(QStringLiteral("treeView"))->viewport())
+    if (dialog_ && event->type() == QEvent::Resize && watched == dialog_->details().viewport())
         fitColumns();
     // Once the views have taken the desktop's new colours, which they do after the dialog.
     if (watched == dialog_.get() && event->type() == QEvent::PaletteChange)
@@ -155,9 +154,9 @@ bool OpenDialog::eventFilter(QObject* watched, QEvent* event) {
 void OpenDialog::fitFirstSize() {
     fitted_ = true;
     FileDialog& dialog = *dialog_;
-    auto* list = dialog.findChild<DetailView*>(QStringLiteral("treeView"));
-    auto* places = dialog.findChild<QListWidget*>(QStringLiteral("sidebar"));
-    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    DetailView* list = &dialog.details();
+    QListWidget* places = &dialog.places();
+    QSplitter* splitter = &dialog.splitter();
     dialog.layout()->activate();
 
     // The places at the left as wide as their names ("Ordinateur" and the home folder), the
