@@ -1,9 +1,9 @@
 #include "folder_model.h"
 
-#include "folder_path.h"
 #include "disk_workers.h"
 #include "file_name.h"
 #include "folder_edits.h"
+#include "folder_path.h"
 #include "window_thread.h"
 
 #include <QDateTime>

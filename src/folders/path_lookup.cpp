@@ -79,8 +79,8 @@ PathAnswer lookAt(const std::string& path, const std::function<bool()>& stopped)
 // Looks at the paths of `folder` in turn, starting with `path`.
 void lookUpIn(const std::string& folder, std::string path) {
     const auto stopped = [&folder] { return looks().underWay(folder, allLetGo); };
-    for (std::optional<std::string> next = path; next; next = land(folder, lookAt(*next, stopped)))
-        ;
+    std::optional<std::string> next = std::move(path);
+    while (next) next = land(folder, lookAt(*next, stopped));
 }
 
 } // namespace
@@ -100,8 +100,8 @@ PathLookup::PathLookup(std::string path, std::function<void()> answered) {
     if (DiskWorkers::start([folder, path] { lookUpIn(folder, path); })) return;
     // No thread: this look, and any queued behind it meanwhile, are answered at once.
     const PathAnswer refused{.kind = PathKind::Missing, .error = EAGAIN, .nearestFolder = {}};
-    while (land(folder, refused))
-        ;
+    bool more = true;
+    while (more) more = land(folder, refused).has_value();
 }
 
 PathLookup::PathLookup() = default;
