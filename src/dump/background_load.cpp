@@ -15,35 +15,31 @@ std::shared_ptr<BackgroundLoad> BackgroundLoad::start(std::string path) {
 }
 
 void BackgroundLoad::run() noexcept {
-    std::optional<LoadedFile> loaded;
-    std::exception_ptr failure;
+    Outcome outcome;
     try {
-        loaded = loadFile(path_, &control_);
+        outcome.loaded = loadFile(path_, &control_);
     } catch (...) {
-        failure = std::current_exception();
+        outcome.failure = std::current_exception();
     }
-    const std::lock_guard lock(mutex_);
-    loaded_ = std::move(loaded);
-    failure_ = failure;
-    ended_ = true;
-    if (whenEnded_) whenEnded_();
+    // Ended once the outcome is in: whoever sees ended() may take it.
+    outcome_.post([&](std::optional<Outcome>& slot) {
+        slot = std::move(outcome);
+        ended_ = true;
+    });
 }
 
 void BackgroundLoad::whenEnded(std::function<void()> ended) {
-    const std::lock_guard lock(mutex_);
-    whenEnded_ = std::move(ended);
-    if (ended_ && whenEnded_) whenEnded_();
+    outcome_.listen(std::move(ended));
 }
 
 bool BackgroundLoad::ended() const {
-    const std::lock_guard lock(mutex_);
     return ended_;
 }
 
 LoadedFile BackgroundLoad::take() {
-    const std::lock_guard lock(mutex_);
-    if (failure_) std::rethrow_exception(failure_);
-    return std::move(*loaded_);
+    std::optional<Outcome> outcome = outcome_.take();
+    if (outcome->failure) std::rethrow_exception(outcome->failure);
+    return std::move(*outcome->loaded);
 }
 
 } // namespace octavue

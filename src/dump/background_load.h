@@ -2,11 +2,12 @@
 
 #include "load_control.h"
 #include "loaded_file.h"
+#include "news_box.h"
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -34,17 +35,19 @@ class BackgroundLoad {
     LoadedFile take();
 
   private:
+    // What the load gives: the file, or its failure.
+    struct Outcome {
+        std::optional<LoadedFile> loaded;
+        std::exception_ptr failure;
+    };
+
     explicit BackgroundLoad(std::string path);
     void run() noexcept;
 
     const std::string path_;
     LoadControl control_;
-
-    mutable std::mutex mutex_;
-    bool ended_ = false;               // guarded by mutex_
-    std::optional<LoadedFile> loaded_; // guarded by mutex_
-    std::exception_ptr failure_;       // guarded by mutex_
-    std::function<void()> whenEnded_;  // guarded by mutex_
+    NewsBox<std::optional<Outcome>> outcome_{nullptr};
+    std::atomic<bool> ended_{false};
 };
 
 } // namespace octavue
