@@ -158,7 +158,7 @@ void DialogKeysTest::sidewaysAndTabLeaveTheRowWhole() {
     QTest::keyClicks(&list, "b");
     QCOMPARE(list.currentIndex().data().toString(), QStringLiteral("b.bin"));
     QTest::keyClick(&list, Qt::Key_Tab);
-    QTRY_COMPARE(dialog.focusWidget(), &nameBox(dialog));
+    QVERIFY(QTest::qWaitFor([&] { return dialog.focusWidget() == &nameBox(dialog); }, 5000));
 }
 
 // The user's standard folders and bookmarks are places; Return on one opens it.
