@@ -1,4 +1,5 @@
 #include "places.h"
+#include "scoped_variable.h"
 #include "temp_dir.h"
 
 #include <cstdlib>
@@ -11,6 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = Place::Kind;
+using testing::ScopedVariable;
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) {
     return {text.begin(), text.end()};
@@ -134,30 +136,6 @@ TEST(CandidatePlaces, GatheredWithoutLookingAtThem) {
                                        {Kind::Disk, "KEY", base + "/media/u/KEY"},
                                        {Kind::Computer, "Ordinateur", ""}});
 }
-
-// Sets a variable of the environment for a test and puts back what was there.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(UserPlaceSources, TakesTheSettingsFolderOnlyWhenItIsAbsolute) {
     struct Case {

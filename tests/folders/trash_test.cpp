@@ -1,3 +1,4 @@
+#include "scoped_variable.h"
 #include "temp_dir.h"
 #include "trash.h"
 
@@ -775,31 +776,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, TrashTest, ::testing::ValuesIn(rows),
 
 // ---- The places, the date ----------------------------------------------------------------
 
-// Sets an environment variable for a test's time (nullptr: unset), then puts it back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST(TrashPlaces, HomeTrashFromXdgDataHomeElseHome) {
-    ScopedEnv home("HOME", "/home/b\xE9"
-                           "atrice");
+    testing::ScopedVariable home("HOME", "/home/b\xE9"
+                                         "atrice");
     {
-        ScopedEnv data("XDG_DATA_HOME", "/data/d\xE9j\xE0/");
+        testing::ScopedVariable data("XDG_DATA_HOME", "/data/d\xE9j\xE0/");
         EXPECT_EQ(userTrashPlaces().homeTrash, "/data/d\xE9j\xE0/Trash");
     }
     for (const char* unusable : {static_cast<const char*>(nullptr), "", "relative/share"}) {
-        ScopedEnv data("XDG_DATA_HOME", unusable);
+        testing::ScopedVariable data("XDG_DATA_HOME", unusable);
         EXPECT_EQ(userTrashPlaces().homeTrash, "/home/b\xE9"
                                                "atrice/.local/share/Trash");
     }
@@ -807,15 +792,15 @@ TEST(TrashPlaces, HomeTrashFromXdgDataHomeElseHome) {
 }
 
 TEST(TrashPlaces, WithoutHomeTheAccountsHome) {
-    ScopedEnv home("HOME", nullptr);
-    ScopedEnv data("XDG_DATA_HOME", nullptr);
+    testing::ScopedVariable home("HOME", nullptr);
+    testing::ScopedVariable data("XDG_DATA_HOME", nullptr);
     const std::string trash = userTrashPlaces().homeTrash;
     EXPECT_TRUE(trash.empty() || (trash.starts_with("/") && trash.ends_with("/.local/share/Trash")))
         << trash;
 }
 
 TEST(TrashInfoDate, LocalTime) {
-    ScopedEnv zone("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    testing::ScopedVariable zone("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
     tzset();
     testing::TempDir folder;
     const std::string file = folder.write("x", {1});
