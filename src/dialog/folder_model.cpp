@@ -23,13 +23,6 @@ const QString Headings[FolderModel::ColumnCount] = {QStringLiteral("Nom"), QStri
                                                     QStringLiteral("Type"),
                                                     QStringLiteral("Dernière modification")};
 
-// Folders up to this many rows are ordered here at once: it takes a few milliseconds, and the
-// list never shows them out of order.
-constexpr std::size_t OrderHere = 5000;
-
-// While names come, they are added to the list this often at most, once it is large.
-constexpr qint64 ShowEveryMs = 250;
-
 bool isFolderRow(const FolderEntry& entry) {
     return entry.kind == EntryKind::Folder;
 }
@@ -49,12 +42,12 @@ QString sizeText(std::int64_t size) {
 NameCompletions::NameCompletions(const FolderModel& model) : model_(model) {}
 
 int NameCompletions::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(model_.completing_.size());
+    return parent.isValid() ? 0 : int(model_.list_.completionCount());
 }
 
 QVariant NameCompletions::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    return shownName(model_.rows_[model_.completing_.at(std::size_t(index.row()))]);
+    return shownName(model_.list_.completion(std::size_t(index.row())));
 }
 
 FolderModel::FolderModel(QObject* parent) : QAbstractTableModel(parent), completions_(*this) {
@@ -74,37 +67,15 @@ FolderModel::FolderModel(QObject* parent) : QAbstractTableModel(parent), complet
 }
 
 void FolderModel::setFolder(const std::string& folder) {
-    const bool large = rows_.size() > OrderHere;
+    const bool large = list_.entries().size() > OrderJob::SmallFolder;
     beginResetModel();
     completions_.beginResetModel();
-    folder_ = folder;
-    lettingGo_ = false;
     // Given back whole (not cleared), so that a large folder left takes no memory along.
-    rows_ = FolderRows();
-    shown_ = {};
-    waitingRows_ = {};
-    completing_ = {};
-    names_.reset();
-    namesStale_ = false;
-    relisted_.reset();
-    replacing_.reset();
-    madeWhileListing_.clear();
-    madeAt_.clear();
-    madeWhileRelisting_.clear();
-    listed_ = ended_ = writable_ = false;
-    error_ = 0;
+    list_ = FolderList(folder, list_.order());
     ++generation_;
     orderJob_ = OffThread<Ordering>();
-    ordering_ = orderAgain_ = moved_ = false;
-    orderedRows_ = requestedRows_ = 0;
-    if (folder.empty()) {
-        listing_ = FolderListing();
-        rows_.append({.name = "/", .kind = EntryKind::Folder, .stated = true});
-        shown_ = completing_ = {0};
-        listed_ = ended_ = true;
-    } else {
-        startListing();
-    }
+    listing_ = FolderListing();
+    if (!folder.empty()) startListing();
     completions_.endResetModel();
     endResetModel();
     // The memory of a large folder's rows, and of the threads that ordered them, goes back to
@@ -114,16 +85,15 @@ void FolderModel::setFolder(const std::string& folder) {
 }
 
 void FolderModel::refresh() {
-    if (folder_.empty()) return;
+    if (folder().empty()) return;
     // A folder not yet listed whole, or one that could not be read, is listed afresh.
-    if (!ended_ || error_ != 0) return setFolder(folder_);
-    relisted_.emplace();
-    madeWhileRelisting_.clear();
+    if (!list_.listingEnded() || error() != 0) return setFolder(folder());
+    list_.startRelisting();
     startListing();
 }
 
 void FolderModel::letGo() {
-    if (folder_.empty() || lettingGo_) return;
+    if (folder().empty() || lettingGo_) return;
     listing_ = FolderListing();
     lettingGo_ = true;
 }
@@ -135,119 +105,46 @@ void FolderModel::takeUpAgain() {
 void FolderModel::startListing() {
     lettingGo_ = false;
     // Called on the listing's thread: the news are taken here, on the window thread.
-    listing_ = FolderListing(folder_, noticeOnWindowThread(*this, [this] { takeNews(); }));
+    listing_ = FolderListing(folder(), noticeOnWindowThread(*this, [this] { takeNews(); }));
 }
 
 void FolderModel::takeNews() {
     ListingNews news = listing_.take();
-    if (news.writable) writable_ = *news.writable;
-    if (relisted_) {
-        for (FolderEntry& entry : news.added) relisted_->append(std::move(entry));
-        for (auto& [index, entry] : news.stated)
-            if (index < relisted_->size()) relisted_->change(index) = std::move(entry);
-        if (!news.ended) return; // the rows change once, when the folder is listed again whole
-        if (news.error != 0) return setFolder(folder_); // gone or unreadable now: say so
-        mergeRelisted();
-    } else {
-        addNames(news.added);
-        addStatuses(news.stated);
-        if (news.listed || news.ended) showWaitingRows();
-        listed_ = listed_ || news.listed || news.ended;
-        ended_ = ended_ || news.ended;
-        if (news.ended) error_ = news.error;
-        orderWhenDue();
-    }
-    if (news.changedOnDisk && !relisted_) refresh();
+    const NewsTaken taken = list_.take(news);
+    if (taken.listFailed) return setFolder(folder()); // gone or unreadable now: say so
+    if (taken.showRows) showWaitingRows();
+    // Not as dataChanged: a view works through the whole range of rows it is given, and the
+    // rows of a batch of statuses lie anywhere in the list.
+    if (taken.statuses) emit statusesCame();
+    if (taken.orderDue) order();
+    if (news.changedOnDisk && !list_.relisting()) refresh();
     emit listingChanged();
 }
 
-// New names show at the end of the list until it is next ordered: at once while they are few,
-// then in steps that double the list or come every quarter of a second, since the list view
-// lays out all its rows again at each step.
-void FolderModel::addNames(std::vector<FolderEntry>& added) {
-    std::vector<std::uint32_t>& shown = waitingRows_;
-    for (FolderEntry& entry : added) {
-        // Made by the dialog itself, and listed since: its row is there already. Taken out
-        // instead of dropped, so that the listing's next indexes still count it.
-        if (std::ranges::find(madeWhileListing_, entry.name) != madeWhileListing_.end())
-            entry.name.clear();
-        if (isShown(entry, order_)) shown.push_back(std::uint32_t(rows_.size()));
-        rows_.append(std::move(entry));
-    }
-    if (shown.empty()) return;
-    const bool due = shown_.size() < OrderHere || shown.size() >= shown_.size() ||
-                     !lastShown_.isValid() || lastShown_.hasExpired(ShowEveryMs);
-    if (due) showWaitingRows();
-}
-
 void FolderModel::showWaitingRows() {
-    std::erase_if(waitingRows_, [this](std::uint32_t at) { return rows_[at].name.empty(); });
-    if (waitingRows_.empty()) return;
-    beginInsertRows({}, rowCount(), rowCount() + int(waitingRows_.size()) - 1);
-    shown_.insert(shown_.end(), waitingRows_.begin(), waitingRows_.end());
+    const int waiting = int(list_.waitingRows());
+    if (waiting == 0) return;
+    beginInsertRows({}, rowCount(), rowCount() + waiting - 1);
+    list_.showWaiting();
     endInsertRows();
-    waitingRows_.clear();
-    lastShown_.start();
-}
-
-// Where the entry the listing counts as `listed` is kept: after each entry made here.
-std::size_t FolderModel::storedAt(std::size_t listed) const {
-    return listed + std::size_t(std::ranges::upper_bound(madeAt_, listed) - madeAt_.begin());
-}
-
-void FolderModel::addStatuses(std::vector<std::pair<std::size_t, FolderEntry>>& stated) {
-    if (stated.empty()) return;
-    for (auto& [index, entry] : stated) {
-        const std::size_t at = storedAt(index);
-        // Taken out meanwhile (moved to the trash), or made here and listed too.
-        if (at >= rows_.size() || rows_[at].name != entry.name) continue;
-        FolderEntry& now = rows_.change(at);
-        moved_ =
-            moved_ || isFolderRow(now) != isFolderRow(entry) || order_.column != ListOrder::Name;
-        now = std::move(entry);
-    }
-    // Not as dataChanged: a view works through the whole range of rows it is given, and the
-    // rows of a batch of statuses lie anywhere in the list.
-    emit statusesCame();
-}
-
-// A large order takes a while: while names come, the list is ordered again only once it has
-// doubled, so that all the orders together cost about two of the whole; then once when every
-// name is in, and once more at the end only if the statuses can have moved a row (a link found
-// to be a folder, or a column other than the name).
-void FolderModel::orderWhenDue() {
-    const std::size_t rows = rows_.size();
-    if (rows == 0) return;
-    if (rows != requestedRows_ && (rows >= 2 * requestedRows_ || listed_)) return order();
-    if (ended_ && moved_) order();
 }
 
 void FolderModel::order() {
-    if (ordering_) {
-        orderAgain_ = true;
-        return;
-    }
-    orderAgain_ = moved_ = false;
-    const bool replaces = replacing_.has_value();
-    const FolderRows rows = replaces ? *replacing_ : rows_; // shares their chunks
-    requestedRows_ = rows.size();
-    const std::shared_ptr<const NameOrder> names = replaces || namesStale_ ? nullptr : names_;
-    namesStale_ = false;
-    const ListOrder how = order_;
-    if (rows.size() <= OrderHere)
-        return takeOrder(orderRows(rows, how, names), rows.size(), replaces);
-    ordering_ = true;
+    std::optional<OrderJob> job = list_.nextOrder();
+    if (!job) return; // made after the one under way
+    if (job->small()) return takeOrder(orderRows(job->rows, job->how, job->names), *job);
+    list_.orderingOffThread();
+    const auto made = [job = *job] { return orderRows(job.rows, job.how, job.names); };
     orderJob_ = OffThread<Ordering>(
-        [rows, how, names] { return orderRows(rows, how, names); },
+        made,
         noticeOnWindowThread(*this,
-                             [this, generation = generation_, size = rows.size(), replaces] {
+                             [this, generation = generation_, job = std::move(*job)] {
                                  auto ordering = orderJob_.take();
                                  if (!ordering || generation != generation_) return;
-                                 ordering_ = false;
-                                 takeOrder(std::move(*ordering), size, replaces);
+                                 takeOrder(std::move(*ordering), job);
                                  // What the order's thread used for its keys goes back.
                                  malloc_trim(0);
-                                 if (orderAgain_) order();
+                                 if (list_.orderAgain()) order();
                                  emit listingChanged();
                              }),
         Ordering{});
@@ -255,36 +152,18 @@ void FolderModel::order() {
 
 // The rows take their new order in one step; the selection, the current row and a name being
 // edited stay on their entries.
-void FolderModel::takeOrder(Ordering ordering, std::size_t ordered, bool replaces) {
-
-    if (!ordering.names) return; // not made: too many threads wait on disks
+void FolderModel::takeOrder(Ordering ordering, const OrderJob& job) {
+    if (!ordering.names) return list_.dropOrder(); // not made: too many threads wait on disks
+    // The selection keeps its rows as persistent indexes once told the layout is to change.
     emit layoutAboutToBeChanged();
     completions_.beginResetModel();
     const QModelIndexList before = persistentIndexList();
-    std::vector<std::size_t> stored;
-    for (const QModelIndex& index : before) stored.push_back(shown_.at(std::size_t(index.row())));
-    if (replaces) {
-        for (std::size_t& at : stored) at = replacing_->find(rows_[at].name);
-        rows_ = std::move(*replacing_);
-        replacing_.reset();
-    }
-    names_ = std::move(ordering.names);
-    orderedRows_ = ordered;
-    shown_ = std::move(ordering.shown);
-    completing_ = std::move(ordering.completions);
-    // Rows listed since the order was made stay after it, as they came.
-    waitingRows_.clear();
-    for (std::size_t at = ordered; at < rows_.size(); ++at)
-        if (isShown(rows_[at], order_)) shown_.push_back(std::uint32_t(at));
+    std::vector<int> rows;
+    for (const QModelIndex& index : before) rows.push_back(index.row());
+    const std::vector<int> moved = list_.takeOrder(std::move(ordering), job, rows);
     QModelIndexList after;
-    std::vector<int> rowOf;
-    if (!before.isEmpty()) {
-        rowOf.assign(rows_.size(), -1);
-        for (std::size_t row = 0; row < shown_.size(); ++row) rowOf[shown_[row]] = int(row);
-    }
     for (int at = 0; at < before.size(); ++at) {
-        const int row =
-            stored[std::size_t(at)] < rows_.size() ? rowOf[stored[std::size_t(at)]] : -1;
+        const int row = moved[std::size_t(at)];
         after.push_back(row < 0 ? QModelIndex() : index(row, before[at].column()));
     }
     changePersistentIndexList(before, after);
@@ -292,66 +171,43 @@ void FolderModel::takeOrder(Ordering ordering, std::size_t ordered, bool replace
     emit layoutChanged();
 }
 
-// The folder listed again: the rows of entries gone go, new entries come in their place in the
-// order, and a folder made meanwhile stays.
-void FolderModel::mergeRelisted() {
-    replacing_ = std::move(relisted_);
-    relisted_.reset();
-    for (const std::string& made : madeWhileRelisting_)
-        if (replacing_->find(made) == replacing_->size())
-            replacing_->append({.name = made, .kind = EntryKind::Folder});
-    madeWhileRelisting_.clear();
-    listed_ = ended_ = true;
-    error_ = 0;
-    order();
-}
-
 void FolderModel::setShowHidden(bool show) {
-    if (show == order_.showHidden) return;
-    order_.showHidden = show;
+    if (show == showsHidden()) return;
+    list_.setShowHidden(show);
     order();
 }
 
 void FolderModel::sort(int column, Qt::SortOrder order) {
-    order_.column = ListOrder::Column(std::clamp(column, 0, ColumnCount - 1));
-    order_.descending = order == Qt::DescendingOrder;
+    list_.setColumn(ListOrder::Column(std::clamp(column, 0, ColumnCount - 1)),
+                    order == Qt::DescendingOrder);
     this->order();
 }
 
 QModelIndex FolderModel::addMade(const std::string& name, EntryKind kind) {
     showWaitingRows();
     if (const int row = rowOf(name); row >= 0) return index(row, NameColumn);
-    if (relisted_) madeWhileRelisting_.push_back(name);
-    if (!ended_) {
-        madeWhileListing_.push_back(name);
-        madeAt_.push_back(rows_.size() - madeAt_.size());
-    }
     const int row = rowCount();
     beginInsertRows({}, row, row);
-    shown_.push_back(std::uint32_t(rows_.size()));
-    rows_.append({.name = name, .kind = kind});
+    list_.addMade(name, kind);
     endInsertRows();
     return index(row, NameColumn);
 }
 
 void FolderModel::removeGone(std::string_view name) {
-    const std::size_t at = rows_.find(std::string(name));
-    if (at == rows_.size()) return;
-    rows_.change(at).name.clear();
+    if (list_.entries().find(std::string(name)) == list_.entries().size()) return;
     completions_.beginResetModel();
-    std::erase(completing_, std::uint32_t(at));
+    const std::optional<int> row = list_.takeOut(name);
     completions_.endResetModel();
-    const int row = rowOfStored(at);
-    if (row < 0) return;
-    beginRemoveRows({}, row, row);
-    shown_.erase(shown_.begin() + row);
+    if (!row || *row < 0) return;
+    beginRemoveRows({}, *row, *row);
+    list_.dropRow(*row);
     endRemoveRows();
 }
 
 Qt::ItemFlags FolderModel::flags(const QModelIndex& index) const {
     // A row holds no rows: told, the list's view need not look for them in each of a million.
     Qt::ItemFlags flags = QAbstractTableModel::flags(index) | Qt::ItemNeverHasChildren;
-    if (index.isValid() && index.column() == NameColumn && !folder_.empty())
+    if (index.isValid() && index.column() == NameColumn && !folder().empty())
         flags |= Qt::ItemIsEditable;
     return flags;
 }
@@ -374,12 +230,12 @@ bool FolderModel::setData(const QModelIndex& index, const QVariant& value, int r
     *rename = OffThread<int>(
         [from, to] { return renameWithoutReplacing(from, to); },
         noticeOnWindowThread(*this,
-                             [this, rename, folder = folder_, before, bytes, name] {
+                             [this, rename, folder = folder(), before, bytes, name] {
                                  const auto error = rename->take();
                                  if (!error) return;
                                  renames_.erase(rename);
                                  if (*error != 0) return emit renameRefused(name, *error);
-                                 if (folder == folder_)
+                                 if (folder == this->folder())
                                      renameRow(before, bytes); // not a row of another folder
                              }),
         EAGAIN);
@@ -387,53 +243,41 @@ bool FolderModel::setData(const QModelIndex& index, const QVariant& value, int r
 }
 
 void FolderModel::renameRow(const std::string& from, const std::string& to) {
-    const std::size_t at = rows_.find(from);
-    if (at == rows_.size()) return;
-    const QString before = shownName(rows_[at]);
-    rows_.change(at).name = to;
-    namesStale_ = true;
-    if (const int row = rowOfStored(at); row >= 0)
-        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
-    emit renamed(before, shownName(rows_[at]));
+    const std::optional<int> row = list_.rename(from, to);
+    if (!row) return;
+    if (*row >= 0) emit dataChanged(index(*row, 0), index(*row, ColumnCount - 1));
+    emit renamed(QString::fromStdString(readableName(from)),
+                 QString::fromStdString(readableName(to)));
     order(); // completion looks names up in their order
 }
 
 std::string FolderModel::pathOf(const FolderEntry& entry) const {
-    return entryPath(folder_, entry.name);
-}
-
-int FolderModel::rowOfStored(std::size_t stored) const {
-    const auto found = std::ranges::find(shown_, std::uint32_t(stored));
-    return found == shown_.end() ? -1 : int(found - shown_.begin());
-}
-
-int FolderModel::rowOf(std::string_view name) const {
-    if (name.empty()) return -1;
-    const std::size_t at = rows_.find(std::string(name));
-    return at == rows_.size() ? -1 : rowOfStored(at);
+    return entryPath(folder(), entry.name);
 }
 
 const FolderEntry* FolderModel::entryShownAs(const QString& shown) const {
+    const FolderRows& rows = list_.entries();
     const FolderEntry* found = nullptr;
     bool twice = false;
     const auto take = [&](std::size_t at) {
-        if (rows_[at].name.empty() || shownName(rows_[at]) != shown) return;
+        if (rows[at].name.empty() || shownName(rows[at]) != shown) return;
         twice = twice || found; // two entries show alike: the name is no guide
-        found = &rows_[at];
+        found = &rows[at];
     };
     // By halving the names in their folded order; those listed since it was made, and all
     // when a rename has left it behind, one by one.
-    const std::size_t ordered = names_ && !namesStale_ ? names_->folded.size() : 0;
+    const NameOrder* names = list_.names();
+    const std::size_t ordered = names ? names->folded.size() : 0;
     if (ordered > 0) {
         const QString folded = shown.toCaseFolded();
-        const auto& byFolded = names_->folded;
-        auto at = std::ranges::lower_bound(byFolded, folded, {}, [this](std::uint32_t index) {
-            return shownName(rows_[index]).toCaseFolded();
+        const auto& byFolded = names->folded;
+        auto at = std::ranges::lower_bound(byFolded, folded, {}, [&rows](std::uint32_t index) {
+            return shownName(rows[index]).toCaseFolded();
         });
-        for (; at != byFolded.end() && shownName(rows_[*at]).toCaseFolded() == folded; ++at)
+        for (; at != byFolded.end() && shownName(rows[*at]).toCaseFolded() == folded; ++at)
             take(*at);
     }
-    for (std::size_t at = ordered; at < rows_.size(); ++at) take(at);
+    for (std::size_t at = ordered; at < rows.size(); ++at) take(at);
     return twice ? nullptr : found;
 }
 
@@ -442,7 +286,7 @@ QModelIndex FolderModel::listIndex(int row, int column) const {
 }
 
 int FolderModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(shown_.size());
+    return parent.isValid() ? 0 : int(list_.rowCount());
 }
 
 int FolderModel::columnCount(const QModelIndex& parent) const {

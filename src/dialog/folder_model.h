@@ -1,22 +1,15 @@
 #pragma once
 
-#include "folder_lister.h"
-#include "folder_listing.h"
-#include "folder_order.h"
-#include "folder_rows.h"
+#include "folder_list.h"
 #include "off_thread.h"
 #include "type_names.h"
 
 #include <QAbstractListModel>
 #include <QAbstractTableModel>
-#include <QElapsedTimer>
 #include <QIcon>
-#include <cstdint>
 #include <list>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace octavue {
 
@@ -50,6 +43,8 @@ class NameCompletions : public QAbstractListModel {
 // doubled, then once every name is in, once more at the end when the statuses can have moved a
 // row, and when a change on disk has changed the names. Types come from the name and the kind
 // alone: no file is opened.
+// The rows themselves, their order's bookkeeping and the merge of a listing again are the
+// FolderList's; this model runs the listing and the orders, and tells the views each change.
 class FolderModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -60,7 +55,7 @@ class FolderModel : public QAbstractTableModel {
 
     // Lists `folder` afresh; the empty folder stands for the computer, which holds "/".
     void setFolder(const std::string& folder);
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return list_.folder(); }
     // Lists the folder shown again, keeping the rows that stay, so that a selection or an edit
     // goes on: for F5, and when the folder changes on disk.
     void refresh();
@@ -70,25 +65,25 @@ class FolderModel : public QAbstractTableModel {
     void takeUpAgain();
 
     // Every name of the folder is in.
-    bool listed() const { return listed_; }
+    bool listed() const { return list_.listed(); }
     // Every status too, the rows in their order, and no listing again under way; or the
     // listing failed.
-    bool ended() const { return ended_ && !ordering_ && !orderAgain_ && !relisted_ && !replacing_; }
+    bool ended() const { return list_.ended(); }
     // The errno of a folder that could not be read; 0 when it could.
-    int error() const { return error_; }
+    int error() const { return list_.error(); }
     // Whether the user may make entries in the folder shown, once known (false till then).
-    bool writable() const { return writable_; }
+    bool writable() const { return list_.writable(); }
 
     void setShowHidden(bool show);
-    bool showsHidden() const { return order_.showHidden; }
+    bool showsHidden() const { return list_.order().showHidden; }
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-    const FolderEntry& entry(int row) const { return rows_[shown_.at(std::size_t(row))]; }
+    const FolderEntry& entry(int row) const { return list_.entry(std::size_t(row)); }
     // The full path of the entry on `row`, or of `entry` in the folder shown, as bytes.
     std::string pathOf(int row) const { return pathOf(entry(row)); }
     std::string pathOf(const FolderEntry& entry) const;
     // The row of the entry whose name is `name`, byte for byte; -1 when it is not shown.
-    int rowOf(std::string_view name) const;
+    int rowOf(std::string_view name) const { return list_.rowOf(name); }
     // The entry whose name shows as `shown`, hidden or not; none when none does, or two do.
     const FolderEntry* entryShownAs(const QString& shown) const;
     // The list's index of `row`, and back.
@@ -134,44 +129,17 @@ class FolderModel : public QAbstractTableModel {
     QVariant text(const FolderEntry& entry, int column) const;
     void startListing();
     void takeNews();
-    void addNames(std::vector<FolderEntry>& added);
     void showWaitingRows();
-    void addStatuses(std::vector<std::pair<std::size_t, FolderEntry>>& stated);
-    void orderWhenDue();
     void order();
-    void takeOrder(Ordering ordering, std::size_t ordered, bool replaces);
-    void mergeRelisted();
-    std::size_t storedAt(std::size_t listed) const;
-    int rowOfStored(std::size_t stored) const;
+    void takeOrder(Ordering ordering, const OrderJob& job);
     void renameRow(const std::string& from, const std::string& to);
 
-    std::string folder_;
-    FolderRows rows_;
-    // The rows as the list shows them, by their index in rows_, and the names that complete.
-    std::vector<std::uint32_t> shown_, completing_;
-    std::vector<std::uint32_t> waitingRows_; // listed, and not yet in the list
-    QElapsedTimer lastShown_;
-    std::shared_ptr<const NameOrder> names_; // made for rows_' names as they were ordered
-    bool namesStale_ = false;                // a name renamed since
-    ListOrder order_;
+    FolderList list_;
     FolderListing listing_;
-    // While a folder is listed again: its entries, by their index in that listing; then, while
-    // they are ordered, the rows that will take the place of rows_.
-    std::optional<FolderRows> relisted_, replacing_;
-    std::vector<std::string> madeWhileRelisting_; // new folders the listing again may not hold
-    // The entries made here while the folder is listed, and where the listing stood then: a
-    // status's index in the listing counts them.
-    std::vector<std::string> madeWhileListing_;
-    std::vector<std::size_t> madeAt_;
-    bool listed_ = false, ended_ = false, writable_ = false, lettingGo_ = false;
-    int error_ = 0;
-    // The order being made off the window thread, and whether another is wanted after it.
+    bool lettingGo_ = false;
+    // The order being made off the window thread.
     OffThread<Ordering> orderJob_;
-    bool ordering_ = false, orderAgain_ = false;
-    int generation_ = 0;          // a new folder or listing again: an order made before is dropped
-    std::size_t orderedRows_ = 0; // the rows the order last taken was made for
-    std::size_t requestedRows_ = 0; // and the last asked for
-    bool moved_ = false;            // statuses that can move a row came since
+    int generation_ = 0; // a new folder: an order made before is dropped
     std::list<OffThread<int>> renames_;
     QIcon headingIcon_, folderIcon_, fileIcon_;
     mutable TypeNames types_;
