@@ -7,7 +7,7 @@
 // The folder is made once, in /tmp, and kept for the next runs; it is in the kernel's caches
 // (read by the run before). Every figure is the median of 5 runs, wall time.
 #include "big_folder.h"
-#include "folder_lister.h"
+#include "folder_entry.h"
 #include "folder_listing.h"
 #include "notices.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "folder_lister.h"
+#include "folder_entry.h"
 #include "folder_listing.h"
 #include "folder_order.h"
 #include "folder_rows.h"

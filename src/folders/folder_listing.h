@@ -1,39 +1,62 @@
 #pragma once
 
-#include <cstdint>
+#include "folder_entry.h"
+#include "work_hold.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace octavue {
 
-// What an entry of a folder is, as its status tells (a link counts as what it points to).
-enum class EntryKind { Folder, File, CharDevice, BlockDevice, Fifo, Socket, Other };
+struct SharedListing; // what the listing's thread shares with its owner
 
-// One entry of a folder. Its name is the bytes the system gave, whatever they are: a name on
-// Linux need not be UTF-8, and only these bytes name the file again.
-struct FolderEntry {
-    std::string name;
-    EntryKind kind = EntryKind::Other;
-    std::int64_t size = 0;     // in bytes, for a file
-    std::int64_t modified = 0; // seconds since 1970, UTC
-    bool danglingLink = false; // a link whose target is missing
-    // False while only the name is known: `kind` is then what the folder's listing told
-    // (Other for a link and when it did not tell), and the size and date are 0.
-    bool stated = false;
+// What a listing has found since its owner last took its news.
+struct ListingNews {
+    // Names, not stated yet, in the order the folder gives them; each batch follows the last.
+    std::vector<FolderEntry> added;
+    // Entries with their status, each with its index among all the names added.
+    std::vector<std::pair<std::size_t, FolderEntry>> stated;
+    bool listed = false; // every name is in (with this news)
+    bool ended = false;  // every status too, or the listing failed
+    // Whether the user may make entries in the folder (write and search rights), once its
+    // names are in.
+    std::optional<bool> writable;
+    int error = 0; // with `ended`: the errno when the folder could not be opened or read
+    // The folder changed on disk after (or while) it was listed: it is to be listed anew. A
+    // burst of changes comes as one notice.
+    bool changedOnDisk = false;
 };
 
-// The entries of `folder` but "." and "..", read with their status and never opened, so that
-// listing /proc or /dev blocks on nothing. Empty when the folder cannot be read. It waits for
-// the whole folder: FolderListing (folder_lister.h) lists one off the caller's thread.
-std::vector<FolderEntry> listFolder(const std::string& folder);
+// A folder listed by a detached thread (DiskWorkers): first its names, in batches, then each
+// entry's status, in batches by index, then it watches the folder for changes until it is let
+// go. A folder is listed by one thread at a time: a listing of a folder that another is still
+// listing waits for that one to end or be watched, so that a folder on a disk that no longer
+// answers holds one thread, however often it is listed again. This object is its owner's hold
+// on the listing: letting go of it (destroying it, or assigning another) stops the thread at
+// its next step, never waits for it, and so never blocks even when the thread is stuck in a
+// call to a mount that no longer answers; that call is left to end alone.
+class FolderListing {
+  public:
+    FolderListing(); // lists nothing
+    // Starts listing `folder` (its bytes as they are). `changed` is called on the listing's
+    // thread, under the listing's lock, when news come and the owner has taken the last: it
+    // should only pass the notice on. When no thread can be had, the listing ends with EAGAIN
+    // at once, and `changed` is called here.
+    FolderListing(std::string folder, std::function<void()> changed);
+    FolderListing(FolderListing&& other) noexcept;
+    FolderListing& operator=(FolderListing&& other) noexcept;
+    ~FolderListing();
 
-// Whether `path` is a folder, or a link to one.
-bool isFolder(const std::string& path);
+    // What has come since the last take.
+    ListingNews take();
 
-// Renames `from` to `to`, never over an entry that is already there. False when it failed.
-bool renameEntry(const std::string& from, const std::string& to);
-
-// Removes the file `path`, or the folder when it is empty. False when it failed.
-bool removeEntry(const std::string& path);
+  private:
+    WorkHold<SharedListing> hold_;
+};
 
 } // namespace octavue

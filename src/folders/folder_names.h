@@ -1,6 +1,6 @@
 #pragma once
 
-#include "folder_listing.h"
+#include "folder_entry.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "places.h"
 
-#include "folder_listing.h"
+#include "folder_entry.h"
 #include "folder_names.h"
 #include "folder_path.h"
 #include "home_folder.h"
