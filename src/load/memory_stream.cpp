@@ -97,6 +97,10 @@ void MemoryStream::whenChanged(std::function<void()> changed) {
     reading_.whenChanged(std::move(changed));
 }
 
+void MemoryStream::takeNews() {
+    reading_.takeNews();
+}
+
 MemoryStream MemoryStream::fromBytes(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > std::size_t(std::numeric_limits<std::int32_t>::max()))
         throw AppError(messages::OutOfStreamMemory);

@@ -60,8 +60,12 @@ class MemoryStream {
     // failed, and LoadCancelled once `control` is cancelled, which stops the load.
     void waitFor(std::int64_t from, std::int64_t to, LoadControl* control = nullptr);
     // Has `changed` called when more bytes are in and when the load fails, on a loading thread
-    // and under its lock: it should only pass the news on. An empty function stops the calls.
+    // and under its news' lock: it should only pass the notice on. After a call, the next comes
+    // once the news is taken (takeNews); a function given after news came is called at once.
+    // An empty function stops the calls.
     void whenChanged(std::function<void()> changed);
+    // Takes the load's news, before a look at the stream: the next change calls again.
+    void takeNews();
 
   private:
     MemoryStream(FileBlock whole, ParallelRead reading, std::size_t size);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 namespace octavue {
@@ -53,10 +54,15 @@ FileBlock allocateBlock(std::size_t size, const ReadPlan& plan) {
 
 } // namespace
 
-// What the readers and the owner share; the last of them to let go frees it, and the block.
-struct SharedRead {
+// The readers' news to the owner: only that the read moved on (more bytes in, or a failure); the
+// owner then looks at the read itself.
+struct ReadNews {};
+
+// What the readers and the owner share: the news and the stop (WorkShare), the file, the block and
+// the counters. The last of them to let go frees it, and the block.
+struct SharedRead : WorkShare<ReadNews> {
     SharedRead(std::shared_ptr<const RegularFile> opened, std::size_t bytes, const ReadPlan& plan)
-        : file(std::move(opened)), size(bytes), parts(size, plan.partBytes),
+        : WorkShare(nullptr), file(std::move(opened)), size(bytes), parts(size, plan.partBytes),
           largestPiece(std::max<std::size_t>(plan.partBytes, 1)), restHeld(plan.restHeldAtMost),
           block(allocateBlock(size, plan)), restGo(restHeld.count() == 0) {
         if (!block) throw AppError(messages::OutOfStreamMemory);
@@ -68,7 +74,7 @@ struct SharedRead {
     void waitForTheRest() {
         if (restGo) return;
         std::unique_lock lock(mutex);
-        const auto released = [this] { return restGo || stop; };
+        const auto released = [this] { return restGo || stop.stop_requested(); };
         restStarts.wait(lock, [&] { return released() || restAt; });
         if (!released()) restStarts.wait_until(lock, *restAt, released);
     }
@@ -81,10 +87,16 @@ struct SharedRead {
         restStarts.notify_all();
     }
 
-    // Lets the rest load, or ends the read, waking the readers held back.
-    void release(std::atomic<bool>& flag) {
+    // Lets the rest load, waking the readers held back.
+    void letRestGo() {
+        restGo = true;
+        wakeHeldBack();
+    }
+
+    // Wakes the readers held back, to look again at the go and the stop. The lock, which a reader
+    // holds from its look to its wait, makes sure it is waiting by then, or looks after the change.
+    void wakeHeldBack() {
         const std::lock_guard lock(mutex);
-        flag = true;
         restStarts.notify_all();
     }
 
@@ -96,12 +108,15 @@ struct SharedRead {
         file.reset();
     }
 
-    // Wakes the waiters and tells the owner's listener.
+    // Wakes the waiters and tells the owner.
     void changed() {
-        const std::lock_guard lock(mutex);
-        moreIn.notify_all();
-        if (listener) listener();
+        {
+            const std::lock_guard lock(mutex);
+            moreIn.notify_all();
+        }
+        news.post(movedOn);
     }
+    static void movedOn(ReadNews&) {} // the news holds nothing more
 
     // Both closed by the last reader to end (letGo).
     std::shared_ptr<const RegularFile> file;
@@ -114,7 +129,6 @@ struct SharedRead {
 
     std::atomic<std::size_t> nextPart{0};
     std::atomic<std::int64_t> bytesRead{0};
-    std::atomic<bool> stop{false};
     std::atomic<bool> failed{false};
     std::atomic<bool> restGo;
     std::atomic<int> edgesLeft{2};
@@ -124,7 +138,14 @@ struct SharedRead {
     std::condition_variable moreIn;
     std::condition_variable restStarts;
     std::optional<Clock::time_point> restAt; // guarded by mutex: the rest loads by then
-    std::function<void()> listener;          // guarded by mutex
+
+    // Whoever asks the readers to stop (the owner letting go, a cancel, a failure) wakes those
+    // held back, here, on its own thread; it must not hold the mutex then.
+    struct OnStop {
+        SharedRead* read;
+        void operator()() const { read->wakeHeldBack(); }
+    };
+    std::stop_callback<OnStop> wakeOnStop{stop.get_token(), OnStop{this}};
 };
 
 namespace {
@@ -157,7 +178,7 @@ bool readPart(SharedRead& shared, FilePart& part, std::size_t& piece) {
                                                       std::int64_t(part.to - part.from))
             ? shared.pastCache.get()
             : nullptr;
-    for (std::size_t at = part.from; at < part.to && !shared.stop;) {
+    for (std::size_t at = part.from; at < part.to && !shared.stop.stop_requested();) {
         const auto begun = Clock::now();
         const std::int64_t got = readPiece(shared, pastCache, at, std::min(piece, part.to - at));
         if (got <= 0) return false;
@@ -174,13 +195,13 @@ bool readPart(SharedRead& shared, FilePart& part, std::size_t& piece) {
 // One reader: takes the next part not yet taken until none is left or the read stops.
 void readParts(SharedRead& shared) {
     std::size_t piece = FirstPiece;
-    while (!shared.stop) {
+    while (!shared.stop.stop_requested()) {
         const std::size_t next = shared.nextPart.fetch_add(1);
         if (next >= shared.parts.count()) return;
         if (next >= 2) shared.waitForTheRest(); // parts 0 and 1 are the edges
         if (!readPart(shared, shared.parts[next], piece)) {
             shared.failed = true;
-            shared.release(shared.stop);
+            shared.stop.request_stop();
             shared.changed();
             return;
         }
@@ -208,81 +229,78 @@ int startReaders(const std::shared_ptr<SharedRead>& shared, int count) {
 
 } // namespace
 
-ParallelRead::ParallelRead(std::shared_ptr<const RegularFile> file, std::size_t size, ReadPlan plan)
-    : shared_(std::make_shared<SharedRead>(std::move(file), size, plan)) {
+ParallelRead::ParallelRead() = default;
+
+ParallelRead::ParallelRead(std::shared_ptr<const RegularFile> file, std::size_t size,
+                           ReadPlan plan) {
+    const auto shared = std::make_shared<SharedRead>(std::move(file), size, plan);
+    hold_ = WorkHold<SharedRead>(shared);
     const int wanted =
-        shared_->file->inPageCache(0, std::int64_t(size)) ? readersForCopies(plan) : plan.readers;
+        shared->file->inPageCache(0, std::int64_t(size)) ? readersForCopies(plan) : plan.readers;
     const int readers =
-        int(std::clamp<std::size_t>(shared_->parts.count(), 1, std::size_t(std::max(wanted, 1))));
-    shared_->fileHolds = readers + 1;
-    const int started = startReaders(shared_, readers);
-    if (started == 0) readParts(*shared_); // no thread to be had: read here, whole
-    shared_->letGo(readers - started + 1);
+        int(std::clamp<std::size_t>(shared->parts.count(), 1, std::size_t(std::max(wanted, 1))));
+    shared->fileHolds = readers + 1;
+    const int started = startReaders(shared, readers);
+    if (started == 0) readParts(*shared); // no thread to be had: read here, whole
+    shared->letGo(readers - started + 1);
 }
 
-ParallelRead& ParallelRead::operator=(ParallelRead&& other) noexcept {
-    if (this != &other) {
-        stop();
-        shared_ = std::move(other.shared_);
-    }
-    return *this;
-}
-
-ParallelRead::~ParallelRead() {
-    stop();
-}
-
-void ParallelRead::stop() {
-    if (!shared_) return;
-    shared_->release(shared_->stop);
-    whenChanged({});
-}
+ParallelRead::ParallelRead(ParallelRead&& other) noexcept = default;
+ParallelRead& ParallelRead::operator=(ParallelRead&& other) noexcept = default;
+ParallelRead::~ParallelRead() = default;
 
 void ParallelRead::loadRest() {
-    if (shared_ && !shared_->restGo) shared_->release(shared_->restGo);
+    SharedRead* shared = hold_.share();
+    if (shared && !shared->restGo) shared->letRestGo();
 }
 
 std::span<const std::uint8_t> ParallelRead::bytes() const {
-    if (!shared_) return {};
-    return {shared_->block.get(), shared_->size};
+    const SharedRead* shared = hold_.share();
+    if (!shared) return {};
+    return {shared->block.get(), shared->size};
 }
 
 bool ParallelRead::holds(std::size_t from, std::size_t to) const {
-    return !shared_ || shared_->parts.holds(from, to);
+    const SharedRead* shared = hold_.share();
+    return !shared || shared->parts.holds(from, to);
 }
 
 std::int64_t ParallelRead::bytesRead() const {
-    return shared_ ? shared_->bytesRead.load() : 0;
+    const SharedRead* shared = hold_.share();
+    return shared ? shared->bytesRead.load() : 0;
 }
 
 bool ParallelRead::failed() const {
-    return shared_ && shared_->failed;
+    const SharedRead* shared = hold_.share();
+    return shared && shared->failed;
 }
 
 void ParallelRead::waitFor(std::size_t from, std::size_t to, LoadControl* control) {
-    if (!shared_) return;
-    SharedRead& shared = *shared_;
-    std::unique_lock lock(shared.mutex);
+    SharedRead* shared = hold_.share();
+    if (!shared) return;
+    std::unique_lock lock(shared->mutex);
     for (;;) {
-        const bool in = shared.parts.holds(from, to); // first, so the progress passed counts it
+        const bool in = shared->parts.holds(from, to); // first, so the progress passed counts it
         if (control) {
-            control->setBytesRead(shared.bytesRead);
+            control->setBytesRead(shared->bytesRead);
             if (control->cancelled()) {
-                shared.stop = true;
-                shared.restStarts.notify_all();
+                lock.unlock(); // the stop wakes the readers held back, which takes the lock
+                shared->stop.request_stop();
                 throw LoadCancelled{};
             }
         }
-        if (shared.failed) throw AppError(messages::StreamReadError);
+        if (shared->failed) throw AppError(messages::StreamReadError);
         if (in) return;
-        shared.moreIn.wait_for(lock, PollEvery);
+        shared->moreIn.wait_for(lock, PollEvery);
     }
 }
 
 void ParallelRead::whenChanged(std::function<void()> changed) {
-    if (!shared_) return;
-    const std::lock_guard lock(shared_->mutex);
-    shared_->listener = std::move(changed);
+    if (SharedRead* shared = hold_.share()) shared->news.listen(std::move(changed));
+}
+
+void ParallelRead::takeNews() {
+    hold_.take();
 }
 
 } // namespace octavue

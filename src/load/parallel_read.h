@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_parts.h"
+#include "work_hold.h"
 
 #include <chrono>
 #include <cstddef>
@@ -33,19 +34,20 @@ struct ReadPlan {
 
 // A file being read by detached threads into a block of its own: first its first and last
 // EdgeBytes, then, once the owner says so, the rest from the start on, each byte once. This object
-// is its owner's hold on the read. The threads share the file and the block with it, so that one
-// stuck in a read that never ends holds nothing up: letting go of this object stops them within a
-// read of about 40 ms, and the last of them to end frees the block. The file is the readers' alone:
-// the last of them to end closes it, once every byte is in or the read has stopped, while the
-// owner may keep the block.
+// is its owner's hold on the read (a WorkHold). The threads share the file and the block with it,
+// so that one stuck in a read that never ends holds nothing up: letting go of this object stops
+// them within a read of about 40 ms, and the last of them to end frees the block. The file is the
+// readers' alone: the last of them to end closes it, once every byte is in or the read has stopped,
+// while the owner may keep the block.
 class ParallelRead {
   public:
-    ParallelRead() = default; // reads nothing
+    ParallelRead(); // reads nothing
     // Starts reading the first `size` bytes of `file` (size > 0). Throws AppError "Plus de
     // mémoire lors de l'expansion du flux mémoire" when no block of that size can be had,
     // before anything is read.
     ParallelRead(std::shared_ptr<const RegularFile> file, std::size_t size, ReadPlan plan = {});
-    ParallelRead(ParallelRead&& other) noexcept = default;
+    // Out of line, with the destructor: only the .cpp knows what the readers share.
+    ParallelRead(ParallelRead&& other) noexcept;
     ParallelRead& operator=(ParallelRead&& other) noexcept;
     ~ParallelRead();
 
@@ -67,15 +69,18 @@ class ParallelRead {
     // `control` is cancelled, which also stops the readers.
     void waitFor(std::size_t from, std::size_t to, LoadControl* control);
 
-    // Has `changed` called each time more bytes are in and when the read fails, on a reader's
-    // thread and under the read's lock: it should only pass the news on. An empty function
-    // stops the calls: once this returns, the function given before is not called any more.
+    // Has `changed` called when more bytes are in and when the read fails, on a reader's thread
+    // and under the lock of the read's news: it should only pass the notice on. After a call, the
+    // next comes only once the owner has taken the news (takeNews); a function given after news
+    // came is called at once, here. An empty function stops the calls: once this returns, the
+    // function given before is not called any more.
     void whenChanged(std::function<void()> changed);
+    // Takes the news, so that the next change calls the function again: the owner takes it
+    // before it looks at the read, and so misses no change after its look.
+    void takeNews();
 
   private:
-    void stop();
-
-    std::shared_ptr<SharedRead> shared_;
+    WorkHold<SharedRead> hold_;
 };
 
 } // namespace octavue

@@ -76,16 +76,14 @@ PagePanes TForm2::panes() {
 void TForm2::display(OpenFile& file, DisplayOptions options) {
     file_ = &file;
     options_ = options;
-    // Called on a loading thread; one notice at a time is enough, each looks at the load anew.
-    const auto changed = [this] {
-        if (!newsPosted_.exchange(true)) emit loadChanged();
-    };
+    // Called on a loading thread, once until the news is taken: each notice looks at the load
+    // anew. News that came before, a failure among them, is told at once, here.
+    const auto changed = [this] { emit loadChanged(); };
     file.FileData.whenChanged(changed);
     const auto lent = qScopeGuard([this] {
         file_->FileData.whenChanged({});
         file_ = nullptr;
     });
-    emit loadChanged(); // a load may have failed before it was listened to
     showPage(firstPageListing(file.FileName, file.FileData.bytes(), options_));
 
     if (!placed_) {
@@ -115,8 +113,9 @@ void TForm2::showPage(PageListing listing) {
 }
 
 void TForm2::closeOnFailure() {
-    newsPosted_ = false;
-    if (file_ && file_->FileData.failed()) done(LoadFailed);
+    if (!file_) return;
+    file_->FileData.takeNews(); // before the look: a change after it sends a notice again
+    if (file_->FileData.failed()) done(LoadFailed);
 }
 
 void TForm2::loadRest() {
@@ -133,7 +132,7 @@ bool TForm2::waitForPage(const PageState& state) {
          .progress = [&] { return std::pair(bytes.bytesRead(), std::int64_t(bytes.size())); }});
     connect(this, &TForm2::loadChanged, &progress, &LoadProgress::recheck, Qt::QueuedConnection);
     // A notice already on its way was sent before the wait listened: the next change sends one.
-    newsPosted_ = false;
+    file_->FileData.takeNews();
     return progress.waitFor() && !bytes.failed();
 }
 

@@ -7,7 +7,6 @@
 
 #include <QDialog>
 #include <QIcon>
-#include <atomic>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -84,7 +83,6 @@ class TForm2 : public QDialog {
     PageListing listing_;
     bool placed_ = false;
     std::vector<std::pair<QToolButton*, QIcon>> navyPictures_; // as the layout draws them
-    std::atomic<bool> newsPosted_{false};                      // a loadChanged is on its way
 };
 
 } // namespace octavue

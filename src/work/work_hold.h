@@ -40,6 +40,10 @@ template <typename Share> class WorkHold {
     // What the worker has left since the last take (empty news when holding nothing).
     auto take() { return share_ ? share_->news.take() : decltype(share_->news.take()){}; }
 
+    // The share itself (null when holding nothing), for an owner that works on it too, as a
+    // file's readers' owner waits on their block and reads it.
+    Share* share() const { return share_.get(); }
+
   private:
     void letGo() {
         if (!share_) return;

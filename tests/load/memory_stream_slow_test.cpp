@@ -3,6 +3,7 @@
 #include "app_error.h"
 #include "load_control.h"
 #include "memory_stream.h"
+#include "notices.h"
 #include "random_bytes.h"
 #include "slow_source.h"
 #include "temp_dir.h"
@@ -267,6 +268,28 @@ TEST_F(MemoryStreamSlow, LettingGoOfAStreamStillLoadingStopsItsReaders) {
     const auto took = std::chrono::steady_clock::now() - letGo;
     RecordProperty("readers_gone_ms", int(took / 1ms));
     EXPECT_LT(took, 200ms);
+}
+
+// The owner is told of the load's news once until it takes them: of the first pages, in before
+// it listened; of more bytes only after a take; and of nothing once it has stopped listening.
+TEST_F(MemoryStreamSlow, TheOwnerIsToldOnceForEachTakeOfTheNews) {
+    serve(24u << 20, 4);
+    stream.startLoading(source->path());
+    const testing::Notices notices;
+    stream.whenChanged(notices.listener());
+    ASSERT_TRUE(notices.waitPast(0));
+
+    stream.loadRest();
+    ASSERT_TRUE(eventually([&] { return stream.bytesRead() > (1 << 20); }, 10s));
+    EXPECT_EQ(notices.count(), 1); // not taken yet
+    stream.takeNews();
+    ASSERT_TRUE(notices.waitPast(1));
+
+    stream.whenChanged({});
+    stream.takeNews();
+    const std::int64_t stopped = stream.bytesRead();
+    ASSERT_TRUE(eventually([&] { return stream.bytesRead() > stopped + (1 << 20); }, 10s));
+    EXPECT_EQ(notices.count(), 2);
 }
 
 // A file shortened once its first pages are in: the stream says so, keeps the bytes it had, and

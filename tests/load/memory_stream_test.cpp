@@ -7,9 +7,11 @@
 #include "read_to_end.h"
 #include "regular_file.h"
 #include "temp_dir.h"
+#include "thread_count.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -23,12 +25,15 @@
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/vfs.h>
+#include <thread>
 #include <unistd.h>
 
 namespace octavue {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::TempDir;
+using testing::threadCount;
 
 std::string loadError(const std::string& path) {
     MemoryStream stream;
@@ -199,6 +204,49 @@ TEST(MemoryStream, TheParallelReadGivesTheFileBytesForEveryCut) {
             << c.size << " bytes, " << c.readers << " readers, parts of " << c.partBytes
             << (c.hugePages ? ", 2 MiB pages" : ", 4 KiB pages");
         EXPECT_EQ(control.bytesRead(), std::int64_t(c.size));
+    }
+}
+
+// Whether this process is back to `count` threads within 10 s, looked at every 5 ms.
+bool threadsBackTo(int count) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (threadCount() != count) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// Readers held back for the rest (an hour here) end once the read stops, however it stops: its
+// owner lets go, a wait is cancelled, or a part fails (the file is shorter than the size read, so
+// that its last part ends early).
+TEST(MemoryStream, TheParallelReadersHeldBackEndWhenTheReadStops) {
+    enum How { LetGo, Cancelled, Failed };
+    TempDir dir;
+    const auto bytes = randomBytes(8u << 20);
+    const auto file = std::make_shared<RegularFile>(dir.write("f", bytes));
+    const ReadPlan plan{.readers = 8,
+                        .partBytes = 1u << 20,
+                        .cachedReaders = 8,
+                        .restHeldAtMost = std::chrono::hours(1)};
+    for (const How how : {LetGo, Cancelled, Failed}) {
+        const int before = threadCount();
+        const std::size_t size = how == Failed ? 2 * bytes.size() : bytes.size();
+        std::optional<ParallelRead> read(std::in_place, file, size, plan);
+        if (how == Failed) {
+            EXPECT_THROW(read->waitFor(0, size, nullptr), AppError);
+        } else {
+            read->waitFor(0, 512, nullptr);
+            read->waitFor(size - 512, size, nullptr);
+            ASSERT_GT(threadCount(), before); // the others wait for the rest
+        }
+        if (how == Cancelled) {
+            LoadControl control;
+            control.cancel();
+            EXPECT_THROW(read->waitFor(0, size, &control), LoadCancelled);
+        }
+        if (how == LetGo) read.reset();
+        EXPECT_TRUE(threadsBackTo(before)) << how;
     }
 }
 
