@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace octavue {
 
@@ -25,6 +26,18 @@ constexpr std::size_t ParallelFrom = std::size_t(2) << 20;
 // The rest of a file waits for loadRest() at most this long: the first pages show sooner when
 // its reads do not compete with their painting, but nothing must wait on a window for ever.
 constexpr std::chrono::milliseconds RestHeldAtMost{100};
+
+// Reads a small file here, once more when it changed meanwhile: one version of it, unless it is
+// rewritten again during the second reading. One that cannot be read again keeps the first.
+FileBlock readSmall(const RegularFile& file, std::size_t size, LoadControl* control) {
+    FileBlock block = readHere(file, size, control);
+    if (!file.changedSinceOpen()) return block;
+    try {
+        return readHere(RegularFile(file.path()), size, control);
+    } catch (const AppError&) {
+        return block;
+    }
+}
 
 } // namespace
 
@@ -44,7 +57,7 @@ MemoryStream MemoryStream::started(const std::shared_ptr<RegularFile>& file, Loa
     if (control) control->start(size);
     if (size == 0) return {};
     if (std::size_t(size) < ParallelFrom && file->inPageCache(0, size))
-        return {readHere(*file, std::size_t(size), control), {}, std::size_t(size)};
+        return {readSmall(*file, std::size_t(size), control), {}, std::size_t(size)};
     const ReadPlan plan{.restHeldAtMost = RestHeldAtMost};
     MemoryStream stream{{}, ParallelRead(file, std::size_t(size), plan), std::size_t(size)};
     const auto edge = std::size_t(std::min<std::int64_t>(size, EdgeBytes));
@@ -94,11 +107,26 @@ void MemoryStream::waitFor(std::int64_t from, std::int64_t to, LoadControl* cont
 }
 
 void MemoryStream::whenChanged(std::function<void()> changed) {
-    reading_.whenChanged(std::move(changed));
+    listener_ = std::move(changed);
+    reading_.whenChanged(listener_);
+    again_.whenChanged(listener_);
 }
 
-void MemoryStream::takeNews() {
+bool MemoryStream::takeNews() {
     reading_.takeNews();
+    if (auto second = reading_.takeSecondReading()) {
+        again_ = std::move(*second);
+        again_.whenChanged(listener_);
+    }
+    if (!again_.reads()) return false;
+    again_.takeNews();
+    if (again_.failed()) {
+        again_ = {}; // the file as it was first read stays
+        return false;
+    }
+    if (!again_.holds(0, std::size_t(size_))) return false;
+    reading_ = std::exchange(again_, {});
+    return true;
 }
 
 MemoryStream MemoryStream::fromBytes(std::span<const std::uint8_t> bytes) {

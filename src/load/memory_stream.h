@@ -65,7 +65,11 @@ class MemoryStream {
     // An empty function stops the calls.
     void whenChanged(std::function<void()> changed);
     // Takes the load's news, before a look at the stream: the next change calls again.
-    void takeNews();
+    // A file that changed while it loaded is read once more, whole, behind the first reading;
+    // once that second reading holds every byte it takes the first one's place, and this returns
+    // true: the bytes are now those of one version of the file, and what shows them is to be
+    // shown again. A second reading that fails leaves the first.
+    bool takeNews();
 
   private:
     MemoryStream(FileBlock whole, ParallelRead reading, std::size_t size);
@@ -74,6 +78,8 @@ class MemoryStream {
 
     FileBlock whole_;      // a file read before startLoading returned
     ParallelRead reading_; // a file read behind it
+    ParallelRead again_;   // that file read once more, when it changed meanwhile
+    std::function<void()> listener_;
     std::int32_t size_ = 0;
 };
 

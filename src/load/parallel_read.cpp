@@ -12,6 +12,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -61,10 +63,10 @@ struct ReadNews {};
 // What the readers and the owner share: the news and the stop (WorkShare), the file, the block and
 // the counters. The last of them to let go frees it, and the block.
 struct SharedRead : WorkShare<ReadNews> {
-    SharedRead(std::shared_ptr<const RegularFile> opened, std::size_t bytes, const ReadPlan& plan)
-        : WorkShare(nullptr), file(std::move(opened)), size(bytes), parts(size, plan.partBytes),
-          largestPiece(std::max<std::size_t>(plan.partBytes, 1)), restHeld(plan.restHeldAtMost),
-          block(allocateBlock(size, plan)), restGo(restHeld.count() == 0) {
+    SharedRead(std::shared_ptr<const RegularFile> opened, std::size_t bytes, const ReadPlan& given)
+        : WorkShare(nullptr), file(std::move(opened)), size(bytes), parts(size, given.partBytes),
+          largestPiece(std::max<std::size_t>(given.partBytes, 1)), restHeld(given.restHeldAtMost),
+          block(allocateBlock(size, given)), restGo(restHeld.count() == 0), plan(given) {
         if (!block) throw AppError(messages::OutOfStreamMemory);
         // Direct reads need an aligned block.
         if (plan.pastCache && wantsHugePages(size, plan)) pastCache = file->reopenPastCache();
@@ -101,11 +103,32 @@ struct SharedRead : WorkShare<ReadNews> {
     }
 
     // Gives up `holds` of the holds on the file; the last one closes it, so that a disk holds
-    // nothing of the program's once every byte is in, or once no reader is left to read.
+    // nothing of the program's once every byte is in, or once no reader is left to read. A file
+    // read whole that changed meanwhile is read once more first.
     void letGo(int holds) {
         if (fileHolds.fetch_sub(holds) != holds) return;
+        if (plan.readsAgainIfChanged && !failed && !stop.stop_requested() &&
+            file->changedSinceOpen())
+            readAgain();
         pastCache.reset();
         file.reset();
+    }
+
+    // Starts a second reading of the file at its path, which its owner takes in place of this
+    // one once it is whole. A file that cannot be opened or held again keeps this reading.
+    void readAgain() {
+        ReadPlan once = plan;
+        once.readsAgainIfChanged = false; // one more reading, not a chase after every write
+        once.restHeldAtMost = {};
+        try {
+            auto again = std::make_unique<ParallelRead>(
+                std::make_shared<const RegularFile>(file->path()), size, once);
+            const std::lock_guard lock(mutex);
+            second = std::move(again);
+        } catch (const std::exception&) {
+            return;
+        }
+        news.post(movedOn);
     }
 
     // Wakes the waiters and tells the owner.
@@ -138,6 +161,8 @@ struct SharedRead : WorkShare<ReadNews> {
     std::condition_variable moreIn;
     std::condition_variable restStarts;
     std::optional<Clock::time_point> restAt; // guarded by mutex: the rest loads by then
+    std::unique_ptr<ParallelRead> second;    // guarded by mutex: the file read once more
+    const ReadPlan plan;
 
     // Whoever asks the readers to stop (the owner letting go, a cancel, a failure) wakes those
     // held back, here, on its own thread; it must not hold the mutex then.
@@ -301,6 +326,17 @@ void ParallelRead::whenChanged(std::function<void()> changed) {
 
 void ParallelRead::takeNews() {
     hold_.take();
+}
+
+bool ParallelRead::reads() const {
+    return hold_.share() != nullptr;
+}
+
+std::unique_ptr<ParallelRead> ParallelRead::takeSecondReading() {
+    SharedRead* shared = hold_.share();
+    if (!shared) return nullptr;
+    const std::lock_guard lock(shared->mutex);
+    return std::move(shared->second);
 }
 
 } // namespace octavue

@@ -30,6 +30,9 @@ struct ReadPlan {
     bool pastCache = true;
     int cachedReaders = 0;
     std::chrono::milliseconds restHeldAtMost{0};
+    // A file that changed while it was read (RegularFile::changedSinceOpen) is read once more,
+    // whole, from its path (takeSecondReading).
+    bool readsAgainIfChanged = true;
 };
 
 // A file being read by detached threads into a block of its own: first its first and last
@@ -78,6 +81,14 @@ class ParallelRead {
     // Takes the news, so that the next change calls the function again: the owner takes it
     // before it looks at the read, and so misses no change after its look.
     void takeNews();
+
+    // Whether this reads a file (false once moved from, or made empty).
+    bool reads() const;
+    // Once every byte is in, a file that changed meanwhile is read again from the start, at its
+    // path, by readers of a second reading: news come then, and this hands it over, once. Null
+    // until then, and for a file that did not change. It is the owner's to take in place of this
+    // reading once it holds every byte; a second reading that fails leaves this one as the file.
+    std::unique_ptr<ParallelRead> takeSecondReading();
 
   private:
     WorkHold<SharedRead> hold_;

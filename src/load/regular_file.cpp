@@ -12,7 +12,15 @@
 
 namespace octavue {
 
-RegularFile::RegularFile(const std::string& path) {
+namespace {
+
+std::int64_t nanoseconds(const struct timespec& time) {
+    return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+} // namespace
+
+RegularFile::RegularFile(const std::string& path) : path_(path) {
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused just below anyway.
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     struct stat info = {};
@@ -21,6 +29,11 @@ RegularFile::RegularFile(const std::string& path) {
         throw AppError(formatMessage(messages::CannotOpenFile, {path}));
     }
     size_ = info.st_size;
+    opened_ = {.device = info.st_dev,
+               .inode = info.st_ino,
+               .size = info.st_size,
+               .modified = nanoseconds(info.st_mtim),
+               .changed = nanoseconds(info.st_ctim)};
 }
 
 RegularFile::RegularFile(int openedFd) : fd_(openedFd) {
@@ -85,6 +98,20 @@ std::unique_ptr<RegularFile> RegularFile::reopenPastCache() const {
     const int fd = ::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_DIRECT);
     if (fd < 0) return nullptr;
     return std::unique_ptr<RegularFile>(new RegularFile(fd));
+}
+
+bool RegularFile::changedSinceOpen() const {
+    // A path gone, or that names no file any more, has no other version to read.
+    struct stat named = {}, now = {};
+    if (path_.empty() || ::stat(path_.c_str(), &named) != 0 || !S_ISREG(named.st_mode) ||
+        ::fstat(fd_, &now) != 0)
+        return false;
+    const Version version{.device = named.st_dev,
+                          .inode = named.st_ino,
+                          .size = now.st_size,
+                          .modified = nanoseconds(now.st_mtim),
+                          .changed = nanoseconds(now.st_ctim)};
+    return version != opened_;
 }
 
 bool RegularFile::isPseudoFile() const {

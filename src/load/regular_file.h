@@ -44,11 +44,29 @@ class RegularFile {
     // holds, which shows only by reading it to its end.
     bool isPseudoFile() const;
 
+    // Whether the file may have changed since it was opened: its size, its times of last
+    // change or last write are no longer those of the opening, or its path now names another
+    // file (one written anew and renamed over it). A write in the same tick of the system's
+    // clock as the opening leaves the times as they were, and is not seen.
+    bool changedSinceOpen() const;
+    // The path it was opened by ("" when opened again past the cache).
+    const std::string& path() const { return path_; }
+
   private:
     explicit RegularFile(int openedFd); // takes the descriptor of a regular file
 
+    // What tells one version of the file from another.
+    struct Version {
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = 0;
+        std::int64_t modified = 0, changed = 0; // nanoseconds since 1970
+        bool operator==(const Version&) const = default;
+    };
+
     int fd_ = -1;
     std::int64_t size_ = 0;
+    std::string path_;
+    Version opened_;
 };
 
 } // namespace octavue

@@ -114,8 +114,18 @@ void TForm2::showPage(PageListing listing) {
 
 void TForm2::closeOnFailure() {
     if (!file_) return;
-    file_->FileData.takeNews(); // before the look: a change after it sends a notice again
+    takeLoadNews();
     if (file_->FileData.failed()) done(LoadFailed);
+}
+
+// Before each look at the load: a change after it sends a notice again.
+void TForm2::takeLoadNews() {
+    if (!file_->FileData.takeNews()) return;
+    // The file changed while it loaded: the page shows again, from the file read once more.
+    const auto bytes = file_->FileData.bytes();
+    showPage(listing_.points == FirstPagePoints
+                 ? firstPageListing(file_->FileName, bytes, options_)
+                 : laterPageListing(file_->FileName, bytes, file_->Pages, options_));
 }
 
 void TForm2::loadRest() {
@@ -132,7 +142,7 @@ bool TForm2::waitForPage(const PageState& state) {
          .progress = [&] { return std::pair(bytes.bytesRead(), std::int64_t(bytes.size())); }});
     connect(this, &TForm2::loadChanged, &progress, &LoadProgress::recheck, Qt::QueuedConnection);
     // A notice already on its way was sent before the wait listened: the next change sends one.
-    file_->FileData.takeNews();
+    takeLoadNews();
     return progress.waitFor() && !bytes.failed();
 }
 

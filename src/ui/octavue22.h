@@ -70,6 +70,7 @@ class TForm2 : public QDialog {
     // Waits for the bytes of the page that `state` sets up; false when the user gave up.
     bool waitForPage(const PageState& state);
     void closeOnFailure();
+    void takeLoadNews();
     void loadRest();
     // Shows `listing` and the page buttons of the file's page state.
     void showPage(PageListing listing);

@@ -308,6 +308,34 @@ TEST_F(MemoryStreamSlow, AFileShortenedBehindTheFirstPagesFailsTheLoad) {
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 512, stream.bytes().begin()));
 }
 
+// A file written anew in place while it loads (a download finishing, a copy over it): once
+// every byte is in, the file is read once more, and the stream takes that second reading whole,
+// its owner told to show it again. Never a mix of the two versions.
+TEST_F(MemoryStreamSlow, AFileRewrittenDuringTheLoadIsShownInOneVersion) {
+    const std::size_t size = 8u << 20;
+    bytes = randomBytes(size);
+    const std::vector<std::uint8_t> later = testing::randomBytes(size, 8);
+    source.emplace(dir.write("slow.bin", bytes), 32, SlowSource::RewrittenAfter, 3 << 20,
+                   dir.write("later.bin", later));
+    stream.startLoading(source->path());
+    const testing::Notices notices;
+    stream.whenChanged(notices.listener());
+    stream.loadRest();
+
+    bool replaced = false;
+    ASSERT_TRUE(eventually(
+        [&] {
+            replaced = stream.takeNews();
+            return replaced || stream.failed();
+        },
+        20s));
+    EXPECT_TRUE(replaced);
+    EXPECT_FALSE(stream.failed());
+    EXPECT_TRUE(std::ranges::equal(stream.bytes(), later));
+    // The second reading is the last: the file is let go once it is in.
+    EXPECT_TRUE(eventually([&] { return descriptorsOn(source->path()) == 0; }, 2s));
+}
+
 TEST_F(MemoryStreamSlow, ASourceThatGoesAwayIsAReadError) {
     serve(16u << 20, 4);
     startLoad();

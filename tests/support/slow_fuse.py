@@ -2,7 +2,8 @@
 """A slow source for tests: a tiny FUSE filesystem that serves one real file at a bounded rate.
 
     /usr/bin/python3 tests/support/slow_fuse.py SOURCE MOUNTPOINT [--rate MIB_PER_S]
-                     [--shrink-after BYTES | --stall-after BYTES] [--stall-listing]
+                     [--shrink-after BYTES | --stall-after BYTES |
+                      --rewrite-after BYTES SECOND] [--stall-listing]
                      [--stall-log FILE] [--exit-with-parent]
 
 MOUNTPOINT (an existing empty folder) then holds one read-only file with SOURCE's name and
@@ -13,6 +14,10 @@ reaches this server: no page cache keeps the bytes (direct_io).
                     then delivers nothing, as when another program shortens a file.
   --stall-after N   once N bytes have been served, every read waits until the server stops,
                     like a source that hangs.
+  --rewrite-after N SECOND
+                    once N bytes have been served, the file holds SECOND's bytes (of the same
+                    size) and its times are those of that moment, as when another program
+                    writes it anew in place while it is read.
   --stall-listing   MOUNTPOINT also holds a folder "hanging" whose listing never answers:
                     opening or reading it, and the status of anything in it, wait until the
                     server stops, like a network mount that no longer answers. The file is
@@ -54,7 +59,8 @@ class SlowFile(fusepy.Operations):
 
     HANGING = "/hanging"
 
-    def __init__(self, source, rate, shrink_after, stall_after, stall_listing, stall_log):
+    def __init__(self, source, rate, shrink_after, stall_after, stall_listing, stall_log,
+                 rewrite_after=None, second=None):
         self.name = "/" + os.path.basename(source)
         self.stall_listing = stall_listing
         self.fd = os.open(source, os.O_RDONLY)
@@ -63,7 +69,11 @@ class SlowFile(fusepy.Operations):
         self.shrink_after = shrink_after
         self.stall_after = stall_after
         self.stall_log = stall_log
+        self.rewrite_after = rewrite_after
+        self.second = second
         self.served = 0
+        # The file's times change only when it is written anew: a reader compares them.
+        self.times = time.time_ns()
         self.next_free = time.monotonic()
         self.guard = threading.Lock()
 
@@ -86,7 +96,8 @@ class SlowFile(fusepy.Operations):
     def getattr(self, path, fh=None):
         if self.in_hanging(path) and path != self.HANGING:
             self.stall()
-        now = time.time_ns()
+        with self.guard:
+            now = self.times
         times = dict(st_atime=now, st_mtime=now, st_ctime=now, st_uid=os.getuid(),
                      st_gid=os.getgid())
         if path == "/":
@@ -124,6 +135,11 @@ class SlowFile(fusepy.Operations):
             self.served += size
             if self.shrink_after is not None and self.served >= self.shrink_after:
                 self.size = min(self.size, self.shrink_after)
+            if self.rewrite_after is not None and self.served >= self.rewrite_after:
+                self.rewrite_after = None
+                self.fd = os.open(self.second, os.O_RDONLY)
+                self.times = time.time_ns()
+            fd = self.fd
             # One shared budget: readers in parallel share the rate, not multiply it.
             start = max(time.monotonic(), self.next_free)
             self.next_free = start + size / self.rate
@@ -132,7 +148,7 @@ class SlowFile(fusepy.Operations):
             self.stall()
         if wait > 0:
             time.sleep(wait)
-        return os.pread(self.fd, size, offset)
+        return os.pread(fd, size, offset)
 
 
 def end_on_signal(mountpoint):
@@ -167,6 +183,7 @@ def main():
     parser.add_argument("--rate", type=float, default=4.0, help="MiB/s, all readers together")
     parser.add_argument("--shrink-after", type=int, default=None)
     parser.add_argument("--stall-after", type=int, default=None)
+    parser.add_argument("--rewrite-after", nargs=2, metavar=("BYTES", "SECOND"), default=None)
     parser.add_argument("--stall-listing", action="store_true")
     parser.add_argument("--stall-log", default=None)
     parser.add_argument("--exit-with-parent", action="store_true",
@@ -177,10 +194,14 @@ def main():
     end_on_signal(os.path.abspath(args.mountpoint))
     if not os.path.exists("/dev/fuse"):
         sys.exit("slow_fuse: /dev/fuse is missing")
+    rewrite_after, second = (int(args.rewrite_after[0]), args.rewrite_after[1]) \
+        if args.rewrite_after else (None, None)
     operations = SlowFile(args.source, args.rate * 1024 * 1024, args.shrink_after,
-                          args.stall_after, args.stall_listing, args.stall_log)
+                          args.stall_after, args.stall_listing, args.stall_log,
+                          rewrite_after, second)
+    # No times kept by the kernel: a reader sees a rewrite's times at once.
     fusepy.FUSE(operations, args.mountpoint, foreground=True, ro=True, direct_io=True,
-                fsname="octavue-slow", intr=True)
+                fsname="octavue-slow", intr=True, attr_timeout=0)
 
 
 if __name__ == "__main__":

@@ -29,15 +29,16 @@ namespace octavue::testing {
 class SlowSource {
   public:
     // What the source does once `after` bytes have been served: keep serving, cut the file to
-    // `after` bytes, or leave every read hanging until the source is stopped. With
+    // `after` bytes, leave every read hanging until the source is stopped, or serve the bytes
+    // of a second file of the same size, with new times, as a file written anew in place. With
     // ListingHangs the file keeps serving, and hangingFolder() is a folder whose listing, and
     // the status of anything in it, hang until the source is stopped.
-    enum Then { KeepsServing, ShrinksAfter, HangsAfter, ListingHangs };
+    enum Then { KeepsServing, ShrinksAfter, HangsAfter, ListingHangs, RewrittenAfter };
 
     // Serves `source` as path() at `mibPerSecond`, all readers together; returns once the file
     // can be opened there.
     SlowSource(const std::filesystem::path& source, double mibPerSecond, Then then = KeepsServing,
-               std::int64_t after = 0) {
+               std::int64_t after = 0, const std::filesystem::path& second = {}) {
         const std::filesystem::path script = serverScript();
         if (script.empty()) fail("its server slow_fuse.py is not found beside " __FILE__);
         if (::access("/dev/fuse", R_OK | W_OK) != 0) fail("/dev/fuse cannot be used");
@@ -49,7 +50,7 @@ class SlowSource {
         folder_ = pattern;
         std::filesystem::create_directory(folder_ / "mount");
         path_ = folder_ / "mount" / source.filename();
-        start(script, source, mibPerSecond, then, after);
+        start(script, source, mibPerSecond, then, after, second);
         waitForMount(std::filesystem::file_size(source));
     }
 
@@ -124,13 +125,16 @@ class SlowSource {
     }
 
     void start(const std::filesystem::path& script, const std::filesystem::path& source,
-               double mibPerSecond, Then then, std::int64_t after) {
+               double mibPerSecond, Then then, std::int64_t after,
+               const std::filesystem::path& second) {
         std::vector<std::string> args = {Python,          script.string(),
                                          source.string(), (folder_ / "mount").string(),
                                          "--rate",        std::to_string(mibPerSecond)};
         if (then == ShrinksAfter || then == HangsAfter)
             args.insert(args.end(), {then == ShrinksAfter ? "--shrink-after" : "--stall-after",
                                      std::to_string(after)});
+        if (then == RewrittenAfter)
+            args.insert(args.end(), {"--rewrite-after", std::to_string(after), second.string()});
         if (then == ListingHangs) args.push_back("--stall-listing");
         if (then == HangsAfter || then == ListingHangs)
             args.insert(args.end(), {"--stall-log", (folder_ / "held").string()});

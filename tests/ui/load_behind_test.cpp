@@ -1,7 +1,8 @@
 // The viewer on a file that a slow source is still delivering: it shows the first page as soon
 // as it is in, "Fin fichier" shows the last page at once, a page not in yet is waited for (with
-// the progress window, whose "Annuler" keeps the page on show), and "Fermer" in the middle of
-// the load leaves the main window alone, the load stopped.
+// the progress window, whose "Annuler" keeps the page on show), "Fermer" in the middle of
+// the load leaves the main window alone, the load stopped, and a file written anew while it
+// loads shows again in its new version, whole.
 
 #include "application_windows.h"
 #include "load_progress.h"
@@ -36,6 +37,7 @@ class LoadBehindTest : public QObject {
     void theFirstAndLastPagesShowWhileTheRestLoads();
     void aPageNotInYetIsWaitedForAndAnnulerKeepsThePageOnShow();
     void fermerDuringTheLoadLeavesTheMainWindowAloneAndStopsTheLoad();
+    void aFileRewrittenDuringTheLoadShowsAgainInItsNewVersion();
 
   private:
     TempDir folder;
@@ -137,6 +139,30 @@ void LoadBehindTest::fermerDuringTheLoadLeavesTheMainWindowAloneAndStopsTheLoad(
     QVERIFY(QTest::qWaitFor([&] { return threadCount() <= threadsBefore; }, 2000));
     qInfo() << "readers gone" << sinceFermer.elapsed() << "ms after Fermer";
     QVERIFY2(sinceFermer.elapsed() < 200, QByteArray::number(sinceFermer.elapsed()));
+}
+
+// Another program writes the file anew, in place, while the viewer shows its first page: once
+// the load is whole the file is read once more, and the page on show is that of the new bytes.
+void LoadBehindTest::aFileRewrittenDuringTheLoadShowsAgainInItsNewVersion() {
+    const std::vector<std::uint8_t> later = randomBytes(SlowFileBytes, 22);
+    SlowSource slow(file, 32.0, SlowSource::RewrittenAfter, 2 << 20,
+                    folder.write("plus tard.bin", later));
+    ApplicationWindows windows;
+    const DisplayOptions options = windows.Form1.displayOptions();
+    PageListing first, shownAgain;
+    whenModal<TForm2>(
+        [&](TForm2& viewer) {
+            first = viewer.listing();
+            const PageListing wanted = firstPageListing(slow.path(), later, options);
+            if (QTest::qWaitFor([&] { return viewer.listing() == wanted; }, 20000))
+                shownAgain = viewer.listing();
+            button(viewer, "ToolButton3")->click();
+        },
+        "viewer", 30000);
+    windows.Form1.openPath(slow.path());
+
+    QVERIFY(first == firstPageListing(slow.path(), bytes, options));
+    QVERIFY(shownAgain == firstPageListing(slow.path(), later, options));
 }
 
 QTEST_MAIN(LoadBehindTest)
