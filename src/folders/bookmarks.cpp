@@ -16,9 +16,11 @@ int hexValue(char c) {
 }
 
 // `text` with each %XX turned into its byte. A % that starts no code is kept: a hand-written
-// file may hold one, and the folder it names is looked for anyway. Nothing when a code stands
-// for the byte 0, which no path can hold.
+// file may hold one, and the folder it names is looked for anyway. Nothing when it holds the
+// byte 0, as such or as a code, which no path can hold: the bytes before it would name another
+// folder.
 std::optional<std::string> percentDecoded(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
     std::string bytes;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const int high = text[i] == '%' && i + 2 < text.size() ? hexValue(text[i + 1]) : -1;

@@ -18,8 +18,8 @@ std::string parentFolder(std::string_view path);
 // name is the path.
 std::string entryPath(std::string_view folder, std::string_view name);
 
-// `name` in `folder`; a name that starts with "/" is a path of its own, and "~" at the start
-// of one stands for `home`.
+// `name` in `folder`, as a clean path (cleanPath); a name that starts with "/" is a path of its
+// own, and "~" at the start of one stands for `home`.
 std::string pathInFolder(std::string_view folder, std::string_view name, std::string_view home);
 
 } // namespace octavue

@@ -150,7 +150,7 @@ std::vector<std::string_view> fields(std::string_view line) {
 // "-", then the file system's type, its source and its own options.
 std::optional<Mount> parsedLine(std::string_view line) {
     const std::vector<std::string_view> parts = fields(line);
-    const auto dash = std::find(parts.begin() + std::min<std::size_t>(parts.size(), 6), parts.end(),
+    const auto dash = std::find(std::ranges::next(parts.begin(), 6, parts.end()), parts.end(),
                                 std::string_view("-"));
     if (dash == parts.end() || parts.end() - dash < 3) return std::nullopt;
     Mount mount;

@@ -32,28 +32,6 @@ std::string joined(std::string_view folder, std::string_view name) {
     return path += name;
 }
 
-// The bytes of a path escaped as in the path of a URL: the unreserved characters of RFC 3986
-// and "/" kept, every other byte (all those from 0x80 on among them) as %XX.
-std::string encodedPath(std::string_view bytes) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(bytes.size());
-    for (const char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
-        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                          (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
-                          c == '/';
-        if (kept) {
-            encoded += byte;
-        } else {
-            encoded += '%';
-            encoded += hex[c >> 4];
-            encoded += hex[c & 0xF];
-        }
-    }
-    return encoded;
-}
-
 // YYYY-MM-DDThh:mm:ss in local time, as file managers read it.
 std::string deletionDate(std::time_t now) {
     std::tm local = {};
@@ -213,6 +191,26 @@ TrashOutcome moveInto(const std::string& trash, const std::string& entry, std::s
 }
 
 } // namespace
+
+std::string encodedPath(std::string_view bytes) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
+                          c == '/';
+        if (kept) {
+            encoded += byte;
+        } else {
+            encoded += '%';
+            encoded += hex[c >> 4];
+            encoded += hex[c & 0xF];
+        }
+    }
+    return encoded;
+}
 
 TrashPlaces userTrashPlaces() {
     TrashPlaces places;

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace octavue {
 
@@ -46,5 +47,10 @@ struct TrashOutcome {
 // the entry renamed next to it without replacing anything, and the .trashinfo removed again
 // when the rename failed. `now` is the deletion date, written in local time.
 TrashOutcome moveToTrash(const std::string& path, const TrashPlaces& places, std::time_t now);
+
+// The bytes of a path as the Path= line of a .trashinfo file holds them, escaped as the path of
+// a URL: the unreserved characters of RFC 3986 and "/" kept, every other byte (all those from
+// 0x80 on, and line ends, among them) as "%" and two upper-case hex digits.
+std::string encodedPath(std::string_view bytes);
 
 } // namespace octavue

@@ -46,9 +46,10 @@ std::optional<std::string> unquoted(std::string_view quoted) {
 }
 
 // What the value after "=" sets: a path, "" when it turns the folder off, nothing when it is not
-// one the desktop writes. "$HOME" counts only unescaped and at the start.
+// one the desktop writes. "$HOME" counts only unescaped and at the start. A byte 0 makes no path:
+// the bytes before it would name another folder.
 std::optional<std::string> folderOf(std::string_view value, std::string_view home) {
-    if (!value.starts_with('"')) return std::nullopt;
+    if (!value.starts_with('"') || value.find('\0') != std::string_view::npos) return std::nullopt;
     value.remove_prefix(1);
     const bool inHome = value.starts_with("$HOME");
     if (inHome) value.remove_prefix(5);

@@ -6,11 +6,12 @@ namespace octavue {
 namespace {
 
 using Marks = std::vector<std::pair<std::string, std::string>>;
+using namespace std::string_view_literals;
 
 TEST(Bookmarks, ReadsLocalFoldersWithTheirLabels) {
     struct Case {
         const char* what;
-        const char* text;
+        std::string_view text;
         Marks marks;
     } cases[] = {
         {"a label after the address",
@@ -25,6 +26,7 @@ TEST(Bookmarks, ReadsLocalFoldersWithTheirLabels) {
          {{"/caf\xE9/\xC3\xA9t\xC3\xA9/100%", ""}}},
         {"a % that starts no code stays", "file:///a%zz/b%4/c%", {{"/a%zz/b%4/c%", ""}}},
         {"a code for the byte 0 leaves the line out", "file:///a%00b\nfile:///c", {{"/c", ""}}},
+        {"so does the byte 0 itself", "file:///a\0b\nfile:///c"sv, {{"/c", ""}}},
         {"this machine named", "file://localhost/x\nFILE://LocalHost/y", {{"/x", ""}, {"/y", ""}}},
         {"other machines and other kinds of address",
          "sftp://host/home/u Serveur\nsmb://host/share\ntrash:///\nfile://host/x\n"

@@ -6,11 +6,12 @@ namespace octavue {
 namespace {
 
 using Folders = std::vector<std::string>;
+using namespace std::string_view_literals;
 
 TEST(StandardFolders, ReadsTheLinesTheDesktopWrites) {
     struct Case {
         const char* what;
-        const char* text;
+        std::string_view text;
         const char* home;
         Folders folders;
     } cases[] = {
@@ -71,6 +72,10 @@ TEST(StandardFolders, ReadsTheLinesTheDesktopWrites) {
          "XDG_MUSIC_DIR\n",
          "/home/u",
          {}},
+        {"a byte 0 in the path passes the line over",
+         "XDG_MUSIC_DIR=\"$HOME/Music\"\nXDG_MUSIC_DIR=\"/a\0b\"\nXDG_VIDEOS_DIR=\"$HOME/V\0\""sv,
+         "/home/u",
+         {"/home/u/Music"}},
         {"a line that cannot be read keeps the one before",
          "XDG_MUSIC_DIR=\"$HOME/Music\"\nXDG_MUSIC_DIR=\"Relative\"",
          "/home/u",
