@@ -104,8 +104,8 @@ void BM_LargeFolder(benchmark::State& state) {
     StallWatch watch;
     octavue::FileDialog dialog(nullptr);
     octavue::FolderModel& model = dialog.model();
-    auto* tree = dialog.findChild<octavue::DetailView*>("treeView");
-    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    auto* tree = &dialog.details();
+    auto* name = &dialog.nameBox();
     for (auto _ : state) {
         dialog.setFolder("/");
         dialog.show();
@@ -125,12 +125,10 @@ void BM_LargeFolder(benchmark::State& state) {
         const auto typeALetter = [&] { QTest::keyClick(name, Qt::Key_I); };
         const auto completing = [&] { return name->completer()->popup()->isVisible(); };
         measure(state, watch, "a letter typed", typeALetter, completing);
-        auto* asList = dialog.findChild<QToolButton*>("listModeButton");
-        auto* asDetails = dialog.findChild<QToolButton*>("detailModeButton");
+        auto* asList = &dialog.listModeButton();
+        auto* asDetails = &dialog.detailModeButton();
         const auto showAsList = [&] { asList->click(); };
-        const auto listShown = [&] {
-            return dialog.findChild<QListView*>("listView")->isVisible();
-        };
+        const auto listShown = [&] { return dialog.listView().isVisible(); };
         measure(state, watch, "shown as a list", showAsList, listShown);
         asDetails->click();
         name->clear();

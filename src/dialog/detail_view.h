@@ -14,7 +14,7 @@ namespace octavue {
 class DetailView : public QTableView {
     Q_OBJECT
   public:
-    explicit DetailView(QWidget* parent);
+    explicit DetailView(QWidget* parent = nullptr);
 
     QHeaderView* header() const { return horizontalHeader(); }
 

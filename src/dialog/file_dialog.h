@@ -1,35 +1,35 @@
 #pragma once
 
 #include "folder_history.h"
-#include "folder_listing.h"
-#include "off_thread.h"
 #include "path_lookup.h"
-#include "places.h"
 
 #include <QDialog>
+#include <array>
 #include <functional>
-#include <map>
+#include <memory>
 #include <string>
-#include <vector>
 
 class QAbstractItemView;
 class QComboBox;
-class QLabel;
 class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
 class QListView;
 class QListWidget;
-class QListWidgetItem;
 class QModelIndex;
 class QSplitter;
-class QStackedWidget;
 class QToolButton;
+
+namespace Ui {
+class FileDialog;
+}
 
 namespace octavue {
 
 class DetailView;
 class EntryMenu;
 class FolderModel;
+class PlacesPane;
 struct OpenStep;
 
 // The open dialog's window: it looks and works as Qt's own file dialog in open mode with no
@@ -41,6 +41,7 @@ struct OpenStep;
 // Nothing in it waits on a disk: folders are listed, paths looked at and changes made on
 // threads of their own, and the dialog answers every key and click meanwhile. Its keys are the
 // desktop's: Alt+Up, Alt+Left, Alt+Right, Ctrl+L, Ctrl+H, F2, Delete and F5.
+// Its layout is resources/file_dialog.ui; the places at the left are a PlacesPane's.
 class FileDialog : public QDialog {
     Q_OBJECT
 
@@ -63,9 +64,19 @@ class FileDialog : public QDialog {
     // The list as it shows the model: sorted, and without the hidden entries unless asked for.
     FolderModel& list() { return *model_; }
     // The parts whose sizes the window's fitting to its screen and font sets.
-    DetailView& details() { return *tree_; }
-    QListWidget& places() { return *places_; }
-    QSplitter& splitter() { return *splitter_; }
+    DetailView& details();
+    QListWidget& places();
+    QSplitter& splitter();
+    // The parts a user types in, reads and presses.
+    QListView& listView();
+    QLineEdit& nameBox();
+    QComboBox& lookIn();
+    QDialogButtonBox& buttons();
+    QToolButton& newFolderButton();
+    QToolButton& listModeButton();
+    QToolButton& detailModeButton();
+    // Where the list would be, when the folder cannot be read.
+    QLabel& unreadableLabel();
 
     // "Ouvrir": opens the entry selected, or the name typed; a folder is gone into instead.
     void accept() override;
@@ -79,25 +90,23 @@ class FileDialog : public QDialog {
     void hideEvent(QHideEvent* event) override;
 
   private:
-    void makeTopRow();
+    // What the layout (file_dialog.ui) cannot say.
+    void setStandardIcons();
+    void setUpViews();
+    void setUpNameBox();
+    void setUpButtons();
     void makeKeys();
-    void lookForPlaces();
-    void lookAtPlace(const std::string& path);
-    // The places gathered whose look said they are folders, in their order, then the computer.
-    void showLookedPlaces();
-    void fillPlaces(const std::vector<Place>& places);
-    // The places' pane no wider than a third of the dialog, its names elided past that.
-    void keepPlacesWithinThird();
-    void makeViews();
-    void makeBottomRows();
-    void connectParts();
+    void connectControls();
+    void connectModel();
+    // The list and the detailed list.
+    std::array<QAbstractItemView*, 2> views() const;
 
     void goTo(const std::string& folder, bool remember);
     void goBack();
     void goForward();
     void goUp();
     void showAsList(bool list);
-    void placeClicked(QListWidgetItem* item);
+    void typeLocation();
     void lookInChosen(int index);
 
     // Opens the entry on `index`'s row: a folder is gone into, a file chosen.
@@ -108,6 +117,8 @@ class FileDialog : public QDialog {
     // The name in the name box as a path, from the folder shown.
     std::string typedPath() const;
     void selectionChanged();
+    void entryRenamed(const QString& before, const QString& after);
+    void entriesLeaving(const QModelIndex& parent, int first, int last);
     void folderShown();
     void listingChanged();
     // Looks at `path` off the window thread, then chooses it as choose() does.
@@ -122,24 +133,10 @@ class FileDialog : public QDialog {
     QAbstractItemView& currentView() const;
     void updateButtons();
 
+    std::unique_ptr<Ui::FileDialog> ui;
     FolderModel* model_;
     EntryMenu* menu_;
-    QComboBox* lookIn_ = nullptr;
-    QToolButton* back_ = nullptr;
-    QToolButton* forward_ = nullptr;
-    QToolButton* up_ = nullptr;
-    QToolButton* newFolder_ = nullptr;
-    QToolButton* listMode_ = nullptr;
-    QToolButton* detailMode_ = nullptr;
-    QListWidget* places_ = nullptr;
-    QStackedWidget* views_ = nullptr;
-    QListView* list_ = nullptr;
-    DetailView* tree_ = nullptr;
-    QSplitter* splitter_ = nullptr;
-    QLineEdit* name_ = nullptr;
-    QLabel* unreadable_ = nullptr; // over the list, when the folder cannot be read
-    QComboBox* fileType_ = nullptr;
-    QDialogButtonBox* buttons_ = nullptr;
+    std::unique_ptr<PlacesPane> placesPane_;
     FolderHistory history_;
     std::string chosen_;
     std::string home_;
@@ -147,18 +144,6 @@ class FileDialog : public QDialog {
     std::string toSelect_;
     int looks_ = 0; // the number of the last look
     PathLookup lookup_;
-    OffThread<std::vector<Place>> placesGathering_;
-    bool gatheringPlaces_ = false;
-    std::vector<Place> gatheredPlaces_;
-    // The last look at each place's path: while it waits, whether the one before found a
-    // folder; once it answers, whether it did.
-    struct PlaceLook {
-        OffThread<bool> look;
-        bool waiting = false;
-        bool folder = false;
-    };
-    std::map<std::string, PlaceLook> placeLooks_;
-    std::vector<Place> shownPlaces_;
 };
 
 } // namespace octavue

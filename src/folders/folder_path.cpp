@@ -1,5 +1,6 @@
 #include "folder_path.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace octavue {
@@ -30,6 +31,18 @@ std::string parentFolder(std::string_view path) {
     const auto slash = clean.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : clean.substr(0, slash);
+}
+
+std::vector<std::string> foldersDownTo(std::string_view folder) {
+    std::vector<std::string> chain;
+    for (std::string above(folder); !above.empty();) {
+        std::string next = parentFolder(above);
+        chain.push_back(std::move(above));
+        if (next == chain.back()) break; // the top: "/", or "." for a relative path
+        above = std::move(next);
+    }
+    std::ranges::reverse(chain);
+    return chain;
 }
 
 std::string pathInFolder(std::string_view folder, std::string_view name, std::string_view home) {

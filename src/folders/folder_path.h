@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace octavue {
 
@@ -13,6 +14,10 @@ std::string cleanPath(std::string_view path);
 
 // The folder that holds `path` ("/" for "/" and for what lies right under it).
 std::string parentFolder(std::string_view path);
+
+// The folders from the top down to `folder`, `folder` last: "/", "/a" and "/a/b" for "/a/b".
+// None for "" (the computer, above every folder).
+std::vector<std::string> foldersDownTo(std::string_view folder);
 
 // The entry `name` of `folder`, as listed there; in "" (the computer, above every folder), the
 // name is the path.

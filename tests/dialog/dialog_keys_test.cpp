@@ -24,11 +24,11 @@ namespace fs = std::filesystem;
 namespace {
 
 DetailView& listOf(FileDialog& dialog) {
-    return *dialog.findChild<DetailView*>("treeView");
+    return dialog.details();
 }
 
 QLineEdit& nameBox(FileDialog& dialog) {
-    return *dialog.findChild<QLineEdit*>("fileNameEdit");
+    return dialog.nameBox();
 }
 
 bool listedWith(FileDialog& dialog, const std::string& name) {
@@ -176,7 +176,7 @@ void DialogKeysTest::returnOnAPlaceOpensIt() {
     dialog.show();
     dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    auto& places = *dialog.findChild<QListWidget*>("sidebar");
+    auto& places = dialog.places();
     QStringList labels;
     QVERIFY(QTest::qWaitFor(
         [&] {

@@ -48,7 +48,7 @@ bool setWritable(const fs::path& folder, bool writable) {
 using Steps = std::function<void(FileDialog&, DetailView&)>;
 
 DetailView& listOf(FileDialog& dialog) {
-    return *dialog.findChild<DetailView*>("treeView");
+    return dialog.details();
 }
 
 // Makes `name`'s row current in the list; false when it is not listed.
@@ -93,7 +93,7 @@ void rename(FileDialog& dialog, DetailView& list, const std::string& from, const
 
 void newFolder(FileDialog& dialog, DetailView& list, const QString& name, Qt::Key key) {
     QVERIFY(QTest::qWaitFor([&] { return dialog.model().writable(); }, 5000));
-    dialog.findChild<QToolButton*>("newFolderButton")->click();
+    dialog.newFolderButton().click();
     typeName(list, name, key);
 }
 
@@ -144,7 +144,7 @@ void EntryChangesTest::renameKeepsTheNamesBytes() {
             DetailView& list = listOf(shown);
             QVERIFY(QTest::qWaitForWindowActive(&shown));
             QVERIFY(select(shown, "caf\xE9.txt"));
-            auto* box = shown.findChild<QLineEdit*>("fileNameEdit");
+            auto* box = &shown.nameBox();
             boxBefore = box->text();
             QTest::keyClick(&list, Qt::Key_F2);
             QLineEdit* edit = editor(list);
@@ -293,7 +293,7 @@ void EntryChangesTest::newFolderDisabledWhereNothingCanBeMade() {
     const auto writable = qScopeGuard([&] { setWritable(files.path(), true); });
     FileDialog dialog(&owner);
     dialog.setFolder(files.path().string());
-    auto* button = dialog.findChild<QToolButton*>("newFolderButton");
+    auto* button = &dialog.newFolderButton();
     QVERIFY(QTest::qWaitFor([&] { return dialog.model().ended(); }, 5000));
     QTest::qWait(100);
     QVERIFY(!button->isEnabled());

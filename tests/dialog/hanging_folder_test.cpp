@@ -110,7 +110,7 @@ void HangingFolderTest::escapeAndATypedNameAnswerAtOnce() {
     // A name typed meanwhile, whole, opens.
     whenModal<FileDialog>(
         [&](FileDialog& shown) {
-            auto* name = shown.findChild<QLineEdit*>("fileNameEdit");
+            auto* name = &shown.nameBox();
             name->setText(QString::fromStdString(elsewhere));
             QTest::keyClick(name, Qt::Key_Return);
             (void)QTest::qWaitFor([&] { return !shown.isVisible(); }, 5000);
@@ -159,7 +159,7 @@ void HangingFolderTest::aDeadBookmarkHoldsBackOnlyItself() {
 
     FileDialog dialog(&owner);
     dialog.setFolder(folder.path().string());
-    const auto& places = *dialog.findChild<QListWidget*>("sidebar");
+    const auto& places = dialog.places();
     const auto labels = [&] {
         QStringList shown;
         for (int row = 0; row < places.count(); ++row) shown << places.item(row)->text();

@@ -57,8 +57,8 @@ void LargeFontTest::everyColumnInView() {
     OpenDialog dialog(owner_);
     whenModal<FileDialog>(
         [&](FileDialog& shown) {
-            auto& list = *shown.findChild<DetailView*>();
-            auto& places = *shown.findChild<QListWidget*>();
+            auto& list = shown.details();
+            auto& places = shown.places();
             QVERIFY(QTest::qWaitFor([&] {
                 const QAbstractItemModel& model = *list.model();
                 return model.rowCount() == 3 && !model.index(0, 2).data().toString().isEmpty() &&

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -40,7 +41,7 @@ namespace {
 enum Column { Name, Size, Type, Modified };
 
 DetailView& listOf(FileDialog& dialog) {
-    return *dialog.findChild<DetailView*>("treeView");
+    return dialog.details();
 }
 
 // The entries of the folder shown, in the order they were listed.
@@ -135,9 +136,7 @@ void pick(FileDialog& dialog, int row, Way way) {
         return;
     }
     if (way == Way::SelectAndOpen)
-        QTest::mouseClick(
-            dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open),
-            Qt::LeftButton);
+        QTest::mouseClick(dialog.buttons().button(QDialogButtonBox::Open), Qt::LeftButton);
     else
         QTest::keyClick(&list, Qt::Key_Return);
 }
@@ -270,7 +269,7 @@ void OpenDialogTest::headingsAndPlacesWholeAtFirstSize() {
                     seen.cut << heading;
             }
             seen.listWidth = list.viewport()->width();
-            auto& places = *shown.findChild<QAbstractItemView*>("sidebar");
+            auto& places = shown.places();
             seen.placesNeed = places.sizeHintForColumn(0);
             seen.placesWidth = places.viewport()->width();
         },
@@ -293,7 +292,7 @@ void OpenDialogTest::oneDialogForTheRunStartingWhereItIsTold() {
     whenModal<FileDialog>(
         [&](FileDialog& shown) {
             shownFirst = &shown;
-            shown.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(first));
+            shown.nameBox().setText(QString::fromStdString(first));
             static_cast<QDialog&>(shown).accept(); // as the Open button does
             // The path is looked at off the window thread, then chosen.
             QVERIFY(QTest::qWaitFor([&] { return !shown.isVisible(); }, 5000));
@@ -305,7 +304,7 @@ void OpenDialogTest::oneDialogForTheRunStartingWhereItIsTold() {
     whenModal<FileDialog>(
         [&](FileDialog& shown) {
             shownThen = &shown;
-            startName = shown.findChild<QLineEdit*>("fileNameEdit")->text();
+            startName = shown.nameBox().text();
             startFolder = QString::fromStdString(shown.folder());
             shown.reject();
         },
@@ -318,7 +317,7 @@ void OpenDialogTest::oneDialogForTheRunStartingWhereItIsTold() {
     // With no path before, on the working folder and no name.
     whenModal<FileDialog>(
         [&](FileDialog& shown) {
-            startName = shown.findChild<QLineEdit*>("fileNameEdit")->text();
+            startName = shown.nameBox().text();
             startFolder = QString::fromStdString(shown.folder());
             shown.reject();
         },
@@ -370,7 +369,7 @@ void OpenDialogTest::namesNotInUtf8OpenTheirOwnFile() {
     whenModal<FileDialog>(
         [&](FileDialog& shown) {
             pick(shown, rowOf(shown, u"d\uFFFDj\uFFFD"_s), Way::DoubleClick);
-            folderShown = shown.findChild<QComboBox*>("lookInCombo")->currentText();
+            folderShown = shown.lookIn().currentText();
             pick(shown, rowOf(shown, "dedans.bin"), Way::DoubleClick);
         },
         "open dialog");
@@ -381,7 +380,7 @@ void OpenDialogTest::namesNotInUtf8OpenTheirOwnFile() {
     std::string folderTyped;
     whenModal<FileDialog>(
         [&](FileDialog& shown) {
-            auto* name = shown.findChild<QLineEdit*>("fileNameEdit");
+            auto* name = &shown.nameBox();
             name->setText(u"d\uFFFDj\uFFFD"_s);
             QTest::keyClick(name, Qt::Key_Return);
             folderTyped = shown.folder();
@@ -406,7 +405,7 @@ void OpenDialogTest::typedNamesAndKeys() {
     } seen;
     whenModal<FileDialog>(
         [&](FileDialog& shown) {
-            auto* name = shown.findChild<QLineEdit*>("fileNameEdit");
+            auto* name = &shown.nameBox();
             name->setText(QString::fromStdString(sub));
             QTest::keyClick(name, Qt::Key_Return);
             // The path is looked at off the window thread.
@@ -427,9 +426,7 @@ void OpenDialogTest::typedNamesAndKeys() {
     QCOMPARE(seen.afterBackspace, folder);
 
     whenModal<FileDialog>(
-        [&](FileDialog& shown) {
-            QTest::keyClick(shown.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Escape);
-        },
+        [&](FileDialog& shown) { QTest::keyClick(&shown.nameBox(), Qt::Key_Escape); },
         "open dialog");
     QVERIFY(!dialog.Execute(sub + "/nouveau.bin"));
 }
@@ -482,7 +479,7 @@ void OpenDialogTest::anUnreadableFolderSaysWhy() {
     std::latch answer(1);
     while (disksBusy && DiskWorkers::start([&answer] { answer.wait(); })) continue;
     shown.setFolder((files.path() / folder.toStdString()).string());
-    auto* why = shown.findChild<QLabel*>("unreadableLabel");
+    auto* why = &shown.unreadableLabel();
     QVERIFY(QTest::qWaitFor([&] { return why->isVisibleTo(&shown); }, 5000));
     QCOMPARE(why->text(), said);
     answer.count_down();
@@ -535,7 +532,7 @@ void OpenDialogTest::aLargeFolderKeepsTheUsersPlace() {
     QCOMPARE(list.currentIndex().data().toString(), u"f0100.bin"_s);
     QCOMPARE(list.selectionModel()->selectedRows().size(), 1);
 
-    auto* name = shown.findChild<QLineEdit*>("fileNameEdit");
+    auto* name = &shown.nameBox();
     name->clear();
     name->completer()->setCompletionPrefix(u"F01"_s);
     QCOMPARE(name->completer()->completionCount(), 100);

@@ -1,6 +1,8 @@
 #include "folder_path.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace octavue {
 namespace {
@@ -29,6 +31,21 @@ TEST(FolderPath, ParentFolder) {
     EXPECT_EQ(parentFolder("/tmp"), "/");
     EXPECT_EQ(parentFolder("/tmp/d\xE9j\xE0/"), "/tmp");
     EXPECT_EQ(parentFolder("/tmp/d\xE9j\xE0/caf\xE9.bin"), "/tmp/d\xE9j\xE0");
+}
+
+TEST(FolderPath, FoldersDownTo) {
+    using Chain = std::vector<std::string>;
+    struct Case {
+        const char* folder;
+        Chain chain;
+    } cases[] = {
+        {"", {}},
+        {"/", {"/"}},
+        {"/tmp", {"/", "/tmp"}},
+        {"/tmp/d\xE9j\xE0/caf\xE9", {"/", "/tmp", "/tmp/d\xE9j\xE0", "/tmp/d\xE9j\xE0/caf\xE9"}},
+        {"a/b", {".", "a", "a/b"}}, // a relative path ends too
+    };
+    for (const Case& c : cases) EXPECT_EQ(foldersDownTo(c.folder), c.chain) << c.folder;
 }
 
 TEST(FolderPath, PathInFolder) {

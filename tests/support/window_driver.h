@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -62,11 +63,11 @@ void whenModal(std::function<void(T&)> action, const char* what, int timeoutMs =
 inline void chooseInOpenDialog(const QString& path, QString* startName = nullptr) {
     whenModal<FileDialog>(
         [=](FileDialog& dialog) {
-            if (startName) *startName = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
+            if (startName) *startName = dialog.nameBox().text();
             // Typing into the name box drops the list's selection only while the box has the
             // keyboard focus, which a test cannot count on: drop it here.
-            dialog.findChild<QAbstractItemView*>("listView")->clearSelection();
-            dialog.findChild<QLineEdit*>("fileNameEdit")->setText(path);
+            dialog.listView().clearSelection();
+            dialog.nameBox().setText(path);
             static_cast<QDialog&>(dialog).accept(); // as the Open button does
             // The path is looked at off the window thread, then chosen.
             (void)QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000);
@@ -79,8 +80,8 @@ inline void cancelOpenDialog(QString* startPath = nullptr) {
     whenModal<FileDialog>(
         [=](FileDialog& dialog) {
             if (startPath)
-                *startPath = QDir(QString::fromStdString(dialog.folder()))
-                                 .filePath(dialog.findChild<QLineEdit*>("fileNameEdit")->text());
+                *startPath =
+                    QDir(QString::fromStdString(dialog.folder())).filePath(dialog.nameBox().text());
             dialog.reject();
         },
         "open dialog");

@@ -370,7 +370,7 @@ void DesktopLookTest::checkOpenDialog(FileDialog& dialog) {
         QVERIFY2(ink.ratio() >= LeastContrast,
                  qPrintable(what + QStringLiteral(": contrast %1").arg(ink.ratio())));
     };
-    auto* list = dialog.findChild<DetailView*>();
+    auto* list = &dialog.details();
     QVERIFY(QTest::qWaitFor([&] { return list->model()->rowCount() > 0; }));
     const QModelIndex name = list->model()->index(0, 0);
     readable(inkOf(*list->viewport(), pastIcon(list->visualRect(name), list->iconSize())),
@@ -381,12 +381,12 @@ void DesktopLookTest::checkOpenDialog(FileDialog& dialog) {
                             header.height());
         readable(inkOf(*header.viewport(), section), QStringLiteral("column %1").arg(column));
     }
-    auto* places = dialog.findChild<QListWidget*>();
+    auto* places = &dialog.places();
     QVERIFY(QTest::qWaitFor([&] { return places->count() > 0; }));
     readable(inkOf(*places->viewport(),
                    pastIcon(places->visualItemRect(places->item(0)), places->iconSize())),
              places->item(0)->text());
-    auto* typed = dialog.findChild<QLineEdit*>();
+    auto* typed = &dialog.nameBox();
     typed->setText(QStringLiteral("Photo.bmp"));
     readable(inkOf(*typed), QStringLiteral("the name box"));
     for (auto* label : dialog.findChildren<QLabel*>())

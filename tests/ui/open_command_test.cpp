@@ -293,7 +293,7 @@ void OpenCommandTest::directoryAndFifoAreRefused() {
         // anyway must still be refused.
         whenModal<FileDialog>(
             [&](FileDialog& dialog) {
-                dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
+                dialog.nameBox().setText(QString::fromStdString(path));
                 static_cast<QDialog&>(dialog).done(QDialog::Accepted);
             },
             "open dialog");

@@ -40,7 +40,7 @@ void SmallScreenTest::openDialogWhollyOnScreen() {
                 if (!screen.contains(place))
                     offScreen << control->metaObject()->className() + u' ' + control->objectName();
             }
-            auto* box = shown.findChild<QDialogButtonBox*>("buttonBox");
+            auto* box = &shown.buttons();
             for (QAbstractButton* button : box->buttons()) buttons << button->text();
             shown.reject();
         },
