@@ -123,12 +123,12 @@ std::optional<OrderJob> FolderList::nextOrder() {
     return job;
 }
 
-std::vector<int> FolderList::takeOrder(Ordering ordering, const OrderJob& job,
+std::vector<int> FolderList::takeOrder(Ordering ordering, OrderedRows ordered,
                                        std::span<const int> before) {
     ordering_ = false;
     std::vector<std::size_t> stored;
     for (const int row : before) stored.push_back(shown_.at(std::size_t(row)));
-    if (job.replaces && replacing_) {
+    if (ordered.replaces && replacing_) {
         for (std::size_t& at : stored) at = replacing_->find(rows_[at].name);
         rows_ = std::move(*replacing_);
         replacing_.reset();
@@ -138,7 +138,7 @@ std::vector<int> FolderList::takeOrder(Ordering ordering, const OrderJob& job,
     completing_ = std::move(ordering.completions);
     // Rows listed since the order was made stay after it, as they came.
     waitingRows_.clear();
-    for (std::size_t at = job.rows.size(); at < rows_.size(); ++at)
+    for (std::size_t at = ordered.count; at < rows_.size(); ++at)
         if (isShown(rows_[at], order_)) shown_.push_back(std::uint32_t(at));
     std::vector<int> rowOf(before.empty() ? 0 : rows_.size(), -1);
     for (std::size_t row = 0; row < shown_.size() && !before.empty(); ++row)

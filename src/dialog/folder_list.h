@@ -17,6 +17,14 @@
 
 namespace octavue {
 
+// The rows an order was made for: how many, and whether they take the list's place. All that
+// taking the order needs, and no copy of the rows, which would keep them from being changed in
+// place meanwhile.
+struct OrderedRows {
+    std::size_t count = 0;
+    bool replaces = false;
+};
+
 // An order to make of a folder's rows, on the window thread when they are few (small()), else
 // off it: the rows as they were asked for (their chunks shared, not copied), how to order them,
 // and the name order already made for them, if any.
@@ -31,6 +39,8 @@ struct OrderJob {
     bool small() const { return rows.size() <= SmallFolder; }
 
     static constexpr std::size_t SmallFolder = 5000;
+
+    OrderedRows ordered() const { return {rows.size(), replaces}; }
 };
 
 // What a listing's news ask of the list that shows the rows.
@@ -98,10 +108,10 @@ class FolderList {
     void orderingOffThread() { ordering_ = true; }
     // Whether another order was asked for while one was being made.
     bool orderAgain() const { return orderAgain_; }
-    // The rows take the order made by `job`: the rows listed since stay after it, as they came.
-    // `before` are rows of the list before, and the rows they have after are returned (-1 for
+    // The rows take the order made for `ordered`: the rows listed since stay after it, as they
+    // came. `before` are rows of the list before, and the rows they have after are returned (-1 for
     // one gone).
-    std::vector<int> takeOrder(Ordering ordering, const OrderJob& job, std::span<const int> before);
+    std::vector<int> takeOrder(Ordering ordering, OrderedRows ordered, std::span<const int> before);
     // The job given was not made (no thread to be had): the rows stay as they are.
     void dropOrder() { ordering_ = false; }
 

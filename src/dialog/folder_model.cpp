@@ -132,16 +132,16 @@ void FolderModel::showWaitingRows() {
 void FolderModel::order() {
     std::optional<OrderJob> job = list_.nextOrder();
     if (!job) return; // made after the one under way
-    if (job->small()) return takeOrder(orderRows(job->rows, job->how, job->names), *job);
+    if (job->small()) return takeOrder(orderRows(job->rows, job->how, job->names), job->ordered());
     list_.orderingOffThread();
     const auto made = [job = *job] { return orderRows(job.rows, job.how, job.names); };
     orderJob_ = OffThread<Ordering>(
         made,
         noticeOnWindowThread(*this,
-                             [this, generation = generation_, job = std::move(*job)] {
+                             [this, generation = generation_, ordered = job->ordered()] {
                                  auto ordering = orderJob_.take();
                                  if (!ordering || generation != generation_) return;
-                                 takeOrder(std::move(*ordering), job);
+                                 takeOrder(std::move(*ordering), ordered);
                                  // What the order's thread used for its keys goes back.
                                  malloc_trim(0);
                                  if (list_.orderAgain()) order();
@@ -152,7 +152,7 @@ void FolderModel::order() {
 
 // The rows take their new order in one step; the selection, the current row and a name being
 // edited stay on their entries.
-void FolderModel::takeOrder(Ordering ordering, const OrderJob& job) {
+void FolderModel::takeOrder(Ordering ordering, OrderedRows ordered) {
     if (!ordering.names) return list_.dropOrder(); // not made: too many threads wait on disks
     // The selection keeps its rows as persistent indexes once told the layout is to change.
     emit layoutAboutToBeChanged();
@@ -160,7 +160,7 @@ void FolderModel::takeOrder(Ordering ordering, const OrderJob& job) {
     const QModelIndexList before = persistentIndexList();
     std::vector<int> rows;
     for (const QModelIndex& index : before) rows.push_back(index.row());
-    const std::vector<int> moved = list_.takeOrder(std::move(ordering), job, rows);
+    const std::vector<int> moved = list_.takeOrder(std::move(ordering), ordered, rows);
     QModelIndexList after;
     for (int at = 0; at < before.size(); ++at) {
         const int row = moved[std::size_t(at)];

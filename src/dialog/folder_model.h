@@ -131,7 +131,7 @@ class FolderModel : public QAbstractTableModel {
     void takeNews();
     void showWaitingRows();
     void order();
-    void takeOrder(Ordering ordering, const OrderJob& job);
+    void takeOrder(Ordering ordering, OrderedRows ordered);
     void renameRow(const std::string& from, const std::string& to);
 
     FolderList list_;

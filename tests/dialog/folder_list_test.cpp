@@ -44,7 +44,7 @@ NewsTaken give(FolderList& list, ListingNews news) {
     if (taken.showRows && list.waitingRows() > 0) list.showWaiting();
     if (taken.orderDue)
         if (const auto job = list.nextOrder())
-            list.takeOrder(orderRows(job->rows, job->how, job->names), *job, {});
+            list.takeOrder(orderRows(job->rows, job->how, job->names), job->ordered(), {});
     return taken;
 }
 
@@ -98,8 +98,8 @@ TEST(FolderList, AListingAgainChangesTheRowsOnceWhole) {
     ASSERT_TRUE(job && job->replaces);
     const int rowOfA = list.rowOf("a");
     const int rowOfB = list.rowOf("b");
-    const std::vector<int> moved =
-        list.takeOrder(orderRows(job->rows, job->how, job->names), *job, {{rowOfA, rowOfB}});
+    const std::vector<int> moved = list.takeOrder(orderRows(job->rows, job->how, job->names),
+                                                  job->ordered(), {{rowOfA, rowOfB}});
 
     // b is gone, d has come, and the folder made meanwhile, which the listing did not see,
     // stays (folders first).
@@ -131,12 +131,12 @@ TEST(FolderList, AnOrderWhileOneIsMadeComesAfterIt) {
     EXPECT_TRUE(list.orderAgain());
     ListingNews more = namesCome({"a"});
     list.take(more);
-    list.takeOrder(orderRows(first->rows, first->how, first->names), *first, {});
+    list.takeOrder(orderRows(first->rows, first->how, first->names), first->ordered(), {});
 
     EXPECT_EQ(rowNames(list), (std::vector<std::string>{"b", "c", "a"}));
     const auto again = list.nextOrder();
     ASSERT_TRUE(again);
-    list.takeOrder(orderRows(again->rows, again->how, again->names), *again, {});
+    list.takeOrder(orderRows(again->rows, again->how, again->names), again->ordered(), {});
     EXPECT_EQ(rowNames(list), (std::vector<std::string>{"a", "b", "c"}));
 }
 
