@@ -1,3 +1,4 @@
+#include "own_mounts.h"
 #include "scoped_variable.h"
 #include "temp_dir.h"
 #include "trash.h"
@@ -544,12 +545,21 @@ const std::vector<Row> rows = {
      Expect::Failed,
      {EPERM, EACCES},
      [](TrashTest& t) {
-         Scene scene = onHome(t, {{t.file("locked/report.txt", "kept"), ""}});
-         scene.kept = {scene.items[0].path};
-         if (geteuid() != 0)
+         Scene scene;
+         if (geteuid() != 0) {
              scene.skip = "not root: only root makes a folder immutable (CI runs as root)";
-         else
-             t.setImmutable(t.at("locked"), true, &scene.skip);
+             return scene;
+         }
+         // The whole row on a tmpfs of the test's own mount namespace: a test killed midway
+         // leaves no immutable folder behind, since the tmpfs goes with the process.
+         if (!testing::OwnMountNamespace) {
+             scene.skip = "no mount namespace of the test's own";
+             return scene;
+         }
+         if (t.tmpfs("", scene.skip).empty()) return scene;
+         scene = onHome(t, {{t.file("locked/report.txt", "kept"), ""}});
+         scene.kept = {scene.items[0].path};
+         t.setImmutable(t.at("locked"), true, &scene.skip);
          return scene;
      }},
     {"VanishedEntry",
