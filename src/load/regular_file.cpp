@@ -28,7 +28,6 @@ RegularFile::RegularFile(const std::string& path) : path_(path) {
         if (fd_ >= 0) ::close(fd_);
         throw AppError(formatMessage(messages::CannotOpenFile, {path}));
     }
-    size_ = info.st_size;
     opened_ = {.device = info.st_dev,
                .inode = info.st_ino,
                .size = info.st_size,
@@ -38,7 +37,7 @@ RegularFile::RegularFile(const std::string& path) : path_(path) {
 
 RegularFile::RegularFile(int openedFd) : fd_(openedFd) {
     struct stat info = {};
-    if (::fstat(fd_, &info) == 0) size_ = info.st_size;
+    if (::fstat(fd_, &info) == 0) opened_.size = info.st_size;
 }
 
 RegularFile::~RegularFile() {

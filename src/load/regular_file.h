@@ -16,7 +16,7 @@ class RegularFile {
     RegularFile(const RegularFile&) = delete;
     RegularFile& operator=(const RegularFile&) = delete;
 
-    std::int64_t size() const { return size_; }
+    std::int64_t size() const { return opened_.size; }
 
     // Reads until `count` bytes are in `buffer` or the file ends; returns the bytes read.
     // Throws AppError "Erreur de lecture du flux" on a read error.
@@ -64,7 +64,6 @@ class RegularFile {
     };
 
     int fd_ = -1;
-    std::int64_t size_ = 0;
     std::string path_;
     Version opened_;
 };
