@@ -7,6 +7,7 @@
 #include "detail_view.h"
 #include "file_dialog.h"
 #include "folder_model.h"
+#include "own_mounts.h"
 #include "temp_dir.h"
 #include "window_driver.h"
 
@@ -27,6 +28,16 @@ using namespace Qt::Literals::StringLiterals;
 namespace fs = std::filesystem;
 
 namespace {
+
+// As root, every folder this test makes lies on a tmpfs of its own, so that a folder it makes
+// immutable goes with it however it ends.
+const bool ownTemporaryDisk = takeOwnTemporaryDisk();
+
+// As root, the write right is taken away by making the folder immutable: only on that disk.
+bool canTakeTheWriteRight() {
+    return geteuid() != 0 || ownTemporaryDisk;
+}
+constexpr const char* noDiskOfItsOwn = "root, without a mount namespace of the test's own";
 
 // Takes the write right on `folder` away, for root too (an immutable folder), or gives it back.
 bool setWritable(const fs::path& folder, bool writable) {
@@ -237,6 +248,7 @@ void EntryChangesTest::changes() {
     files.write("b.txt", {'b'});
     const fs::path trash = data.path() / "Trash" / "files";
     fs::remove_all(trash);
+    if (readOnly && !canTakeTheWriteRight()) QSKIP(noDiskOfItsOwn);
     if (readOnly) QVERIFY(setWritable(files.path(), false));
     const auto writable = qScopeGuard([&] { setWritable(files.path(), true); });
 
@@ -288,6 +300,7 @@ void EntryChangesTest::changes() {
 
 // Where the user may not write, "Créer un nouveau dossier" is disabled, in the menu too.
 void EntryChangesTest::newFolderDisabledWhereNothingCanBeMade() {
+    if (!canTakeTheWriteRight()) QSKIP(noDiskOfItsOwn);
     TempDir files;
     QVERIFY(setWritable(files.path(), false));
     const auto writable = qScopeGuard([&] { setWritable(files.path(), true); });

@@ -7,6 +7,7 @@
 // it, however it ends. A folder made immutable goes with it too when it lies on one of those
 // mounts (a tmpfs of the test's own).
 
+#include <cstdlib>
 #include <filesystem>
 #include <sched.h>
 #include <string>
@@ -30,5 +31,27 @@ inline bool takeOwnMountNamespace() {
 }
 
 inline const bool OwnMountNamespace = takeOwnMountNamespace();
+
+// As root with a mount namespace of its own: a tmpfs of the process's own made its temporary
+// folder (TMPDIR), so that what it makes there, an immutable folder too, goes with it however
+// it ends. Only the empty folder it is mounted on may stay behind. False, and the temporary
+// folder left as it was, otherwise.
+inline bool takeOwnTemporaryDisk() {
+    if (!OwnMountNamespace) return false;
+    std::error_code ignored;
+    static std::string place =
+        (std::filesystem::temp_directory_path(ignored) / "octavue-own-XXXXXX").string();
+    if (::mkdtemp(place.data()) == nullptr) return false;
+    if (::mount("tmpfs", place.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0) {
+        ::rmdir(place.c_str());
+        return false;
+    }
+    ::setenv("TMPDIR", place.c_str(), 1);
+    std::atexit([] {
+        ::umount2(place.c_str(), MNT_DETACH);
+        ::rmdir(place.c_str());
+    });
+    return true;
+}
 
 } // namespace octavue::testing
