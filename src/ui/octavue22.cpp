@@ -132,6 +132,10 @@ void TForm2::loadRest() {
     if (file_) file_->FileData.loadRest();
 }
 
+void TForm2::loadRestOnceShown() {
+    shown_.ask([this] { loadRest(); });
+}
+
 bool TForm2::waitForPage(const PageState& state) {
     const MemoryStream& bytes = file_->FileData;
     if (bytes.holds(state.start, state.position)) return true;
@@ -201,8 +205,9 @@ void TForm2::fitToolBarColours() {
 
 void TForm2::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
-    // The rest of the file loads once this paint is on screen: its reads would slow it down.
-    if (file_) QTimer::singleShot(0, this, &TForm2::loadRest);
+    // The rest of the file loads once this paint is on screen: its reads would slow it down,
+    // and the display server's work too. Asked once the paint has been sent, after this event.
+    if (file_) QTimer::singleShot(0, this, &TForm2::loadRestOnceShown);
 }
 
 void TForm2::keyPressEvent(QKeyEvent* event) {

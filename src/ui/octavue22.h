@@ -4,6 +4,7 @@
 #include "open_file.h"
 #include "page_listing.h"
 #include "page_panes.h"
+#include "shown_on_screen.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -72,6 +73,8 @@ class TForm2 : public QDialog {
     void closeOnFailure();
     void takeLoadNews();
     void loadRest();
+    // Lets the rest of the file load once what the window has painted is on screen.
+    void loadRestOnceShown();
     // Shows `listing` and the page buttons of the file's page state.
     void showPage(PageListing listing);
     // The toolbar's navy pictures kept in sight on the desktop's button face.
@@ -83,6 +86,7 @@ class TForm2 : public QDialog {
     DisplayOptions options_;
     PageListing listing_;
     bool placed_ = false;
+    ShownOnScreen shown_{*this};
     std::vector<std::pair<QToolButton*, QIcon>> navyPictures_; // as the layout draws them
 };
 
