@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 
 #if QT_CONFIG(xcb)
@@ -51,15 +52,18 @@ ShownOnScreen::~ShownOnScreen() {
 }
 
 void ShownOnScreen::ask(std::function<void()> then) {
-    if (!poll_.isActive()) firstAsked_ = std::chrono::steady_clock::now();
+    const auto now = std::chrono::steady_clock::now();
+    if (!poll_.isActive()) firstAsked_ = now;
     then_ = std::move(then);
     forgetRequest();
     request_ = askServer();
     if (request_ != 0) return poll_.start(Poll);
-    // One refresh of the window's screen; 60 Hz when it does not tell.
+    // One refresh of the window's screen (60 Hz when it does not tell), within what is left of
+    // the tenth of a second: asks as often as the screen refreshes must not put it off.
     const qreal hertz = window_.screen() ? window_.screen()->refreshRate() : 0;
     const auto frame = std::chrono::milliseconds(int(1000 / (hertz >= 1 ? hertz : 60)) + 1);
-    poll_.start(std::min(frame, Longest));
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(Longest - (now - firstAsked_));
+    poll_.start(std::clamp(left, std::chrono::milliseconds(0), frame));
 }
 
 void ShownOnScreen::check() {

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -20,6 +21,7 @@ class ShownOnScreenTest : public QObject {
     void toldOnceSoonAfterTheAsk();
     void askedAgainTellsTheLastAskOnly();
     void goneBeforeTheAnswerTellsNothing();
+    void asksFasterThanTheScreenStillTellWithinATenthOfASecond();
 
   private:
     std::unique_ptr<QWidget> window;
@@ -73,6 +75,27 @@ void ShownOnScreenTest::goneBeforeTheAnswerTellsNothing() {
     ShownOnScreen again(*window);
     again.ask([&] { ++told; });
     QTRY_COMPARE_WITH_TIMEOUT(told, 1, 2000);
+}
+
+// Repaints as often as the screen refreshes, or more (a window resized live), each asking: the
+// first answer still comes within the tenth of a second, not once they stop.
+void ShownOnScreenTest::asksFasterThanTheScreenStillTellWithinATenthOfASecond() {
+    ShownOnScreen shown(*window);
+    QElapsedTimer clock;
+    qint64 firstTold = -1;
+    const auto told = [&] {
+        if (firstTold < 0) firstTold = clock.elapsed();
+    };
+    QTimer asking;
+    connect(&asking, &QTimer::timeout, [&] { shown.ask(told); });
+    clock.start();
+    shown.ask(told);
+    asking.start(5);
+    QTest::qWait(600);
+    asking.stop();
+    QVERIFY(firstTold >= 0);
+    // A tenth of a second, with room for a loaded machine, well before the asks stop.
+    QVERIFY2(firstTold < 400, qPrintable(QString::number(firstTold)));
 }
 
 QTEST_MAIN(ShownOnScreenTest)
