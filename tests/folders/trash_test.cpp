@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -85,6 +86,27 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 unsigned modeOf(const fs::path& path) {
     struct stat status = {};
     return lstat(path.c_str(), &status) == 0 ? unsigned(status.st_mode & 07777) : 0u;
+}
+
+// Each folder from the root down to `path`, with its mode, owner and disk: what another user
+// may do on the way, to read when a row that runs as another user fails.
+std::string accessAlong(const fs::path& path) {
+    std::string text;
+    fs::path along;
+    for (const fs::path& part : path) {
+        along /= part;
+        struct stat status = {};
+        char line[64];
+        if (lstat(along.c_str(), &status) != 0) {
+            text += along.native() + " (missing)\n";
+            break;
+        }
+        std::snprintf(line, sizeof line, " %04o %u:%u dev %lu\n", unsigned(status.st_mode & 07777),
+                      unsigned(status.st_uid), unsigned(status.st_gid),
+                      static_cast<unsigned long>(status.st_dev));
+        text += along.native() + line;
+    }
+    return text;
 }
 
 // ---- The .trashinfo file, read back ------------------------------------------------------
@@ -733,7 +755,9 @@ TEST_P(TrashTest, MovesAsAFileManagerExpects) {
         if (!scene.trash.empty()) {
             // The trash was ready: what failed was the move itself.
             if (std::ranges::find(scene.absent, scene.trash) == scene.absent.end()) {
-                EXPECT_TRUE(fs::is_directory(info)) << info;
+                EXPECT_TRUE(fs::is_directory(info)) << info << "\n"
+                                                    << accessAlong(info) << "the entry:\n"
+                                                    << accessAlong(scene.items[0].path);
             }
             EXPECT_TRUE(namesIn(files).empty());
             EXPECT_TRUE(namesIn(info).empty()) << "a .trashinfo left behind";
