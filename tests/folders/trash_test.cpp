@@ -755,9 +755,10 @@ TEST_P(TrashTest, MovesAsAFileManagerExpects) {
         if (!scene.trash.empty()) {
             // The trash was ready: what failed was the move itself.
             if (std::ranges::find(scene.absent, scene.trash) == scene.absent.end()) {
-                EXPECT_TRUE(fs::is_directory(info)) << info << "\n"
-                                                    << accessAlong(info) << "the entry:\n"
-                                                    << accessAlong(scene.items[0].path);
+                EXPECT_TRUE(fs::is_directory(info))
+                    << info << ", the move failed with " << std::strerror(outcomes[0].error) << "\n"
+                    << accessAlong(info) << "the entry:\n"
+                    << accessAlong(scene.items[0].path);
             }
             EXPECT_TRUE(namesIn(files).empty());
             EXPECT_TRUE(namesIn(info).empty()) << "a .trashinfo left behind";
