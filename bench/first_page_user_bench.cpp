@@ -27,12 +27,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <linux/magic.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -100,10 +102,16 @@ class Server {
   public:
     Server() : display_(XOpenDisplay(nullptr)) {
         if (!display_) fail("no X display: run this under scripts/private-x");
+        // A window looked at may go meanwhile (a completion list closing): Xlib's own handler
+        // would end the benchmark for it.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         int event, error, major, minor;
         if (!XTestQueryExtension(display_, &event, &error, &major, &minor))
             fail("the X server has no XTEST");
         root_ = DefaultRootWindow(display_);
+        // The pointer out of the way: no tooltip shows as a window of the program's.
+        XTestFakeMotionEvent(display_, -1, 0, 0, CurrentTime);
+        XFlush(display_);
         pid_ = XInternAtom(display_, "_NET_WM_PID", False);
     }
     ~Server() { XCloseDisplay(display_); }
@@ -210,11 +218,16 @@ class ScreenArea {
         if (!image_) fail("no shared memory image");
         segment_.shmid =
             shmget(IPC_PRIVATE, std::size_t(image_->bytes_per_line * height), IPC_CREAT | 0600);
-        segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+        if (segment_.shmid < 0) fail("no shared memory");
+        void* memory = shmat(segment_.shmid, nullptr, 0);
+        // Marked for removal at once: it goes with the last process that holds it, whatever
+        // happens to this one.
+        shmctl(segment_.shmid, IPC_RMID, nullptr);
+        if (memory == reinterpret_cast<void*>(-1)) fail("cannot attach shared memory");
+        segment_.shmaddr = image_->data = static_cast<char*>(memory);
         segment_.readOnly = False;
         if (!XShmAttach(display, &segment_)) fail("cannot share memory with the X server");
         XSync(display, False);
-        shmctl(segment_.shmid, IPC_RMID, nullptr); // gone once both let go
     }
     ~ScreenArea() {
         XShmDetach(server_.display(), &segment_);
@@ -253,19 +266,14 @@ class Program {
         const int error = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (error != 0) fail("cannot start " + path + ": " + std::strerror(error));
-        if (!waitUntil([&] { return windows().size() == 1; }, 15s))
+        if (!waitUntil([&] { return windows().size() == 1; }, 15s)) {
+            end();
             fail("the main window did not come up");
+        }
         main_ = windows().front();
         std::this_thread::sleep_for(300ms); // as a user, who looks before pressing a key
     }
-    ~Program() {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        if (!waitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 5s)) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-        }
-    }
+    ~Program() { end(); }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -299,6 +307,16 @@ class Program {
     void pressReturn() const { server_.key(XK_Return); }
 
   private:
+    // Ends the program as a session would, at once if it does not listen.
+    void end() {
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        if (!waitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 5s)) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+        }
+    }
+
     const Server& server_;
     pid_t pid_ = -1;
     Window main_ = 0;
@@ -313,34 +331,41 @@ struct FirstPage {
     std::vector<std::pair<int, int>> points;
     std::vector<std::uint32_t> colours;
 
-    bool shownIn(const ScreenArea& area) const {
-        for (std::size_t i = 0; i < points.size(); ++i)
+    // Whether `area` shows the page's pixels above the row `below` (the points go row by row).
+    bool shownIn(const ScreenArea& area, int below) const {
+        for (std::size_t i = 0; i < points.size() && points[i].second < below; ++i)
             if (area.at(points[i].first, points[i].second) != colours[i]) return false;
         return true;
     }
 };
 
-// The screen once the viewer of `file` has settled.
-std::vector<std::uint32_t> settled(const Server& server, const std::string& program,
-                                   const fs::path& file) {
+using Screen = std::vector<std::uint32_t>;
+
+// The screen once the viewer of `file` has settled, twice, more than a text cursor's blink
+// apart: a pixel that differs between the two blinks, and tells nothing of the page.
+std::pair<Screen, Screen> settled(const Server& server, const std::string& program,
+                                  const fs::path& file) {
     Program running(server, program);
     running.typeInDialog(file);
     running.pressReturn();
     std::this_thread::sleep_for(3s);
-    return server.pixels();
+    Screen first = server.pixels();
+    std::this_thread::sleep_for(700ms);
+    return {std::move(first), server.pixels()};
 }
 
 FirstPage findFirstPage(const Server& server, const std::string& program, const fs::path& small,
                         const fs::path& large, const fs::path& other) {
-    const auto a = settled(server, program, small);
-    const auto b = settled(server, program, large);
-    const auto c = settled(server, program, other);
+    const auto [a, a2] = settled(server, program, small);
+    const auto [b, b2] = settled(server, program, large);
+    const auto [c, c2] = settled(server, program, other);
     FirstPage page;
     page.left = server.width(), page.top = server.height();
     for (int y = 0; y < server.height(); ++y)
         for (int x = 0; x < server.width(); ++x) {
             const std::size_t i = std::size_t(y) * std::size_t(server.width()) + std::size_t(x);
-            if (a[i] != b[i] || a[i] == c[i]) continue;
+            const bool steady = a[i] == a2[i] && b[i] == b2[i] && c[i] == c2[i];
+            if (!steady || a[i] != b[i] || a[i] == c[i]) continue;
             page.points.emplace_back(x, y);
             page.colours.push_back(a[i]);
             page.left = std::min(page.left, x), page.right = std::max(page.right, x + 1);
@@ -350,17 +375,24 @@ FirstPage findFirstPage(const Server& server, const std::string& program, const 
     return page;
 }
 
-// Return to the first page on screen, in milliseconds.
+// Return to the first page on screen, in milliseconds. The page's top lines are watched, a
+// small read that keeps the server free for the program; once they show, the whole page is
+// checked.
 double timeOpen(const Server& server, const std::string& program, const fs::path& file,
                 const FirstPage& page) {
-    ScreenArea area(server, page.left, page.top, page.right - page.left, page.bottom - page.top);
+    const int width = page.right - page.left, height = page.bottom - page.top;
+    const ScreenArea whole(server, page.left, page.top, width, height);
+    const ScreenArea top(server, page.left, page.top, width, std::min(height, 32));
     Program running(server, program);
     running.typeInDialog(file);
     const auto start = Clock::now();
     running.pressReturn();
     for (;;) {
-        area.read();
-        if (page.shownIn(area)) break;
+        top.read();
+        if (page.shownIn(top, page.top + 32)) {
+            whole.read();
+            if (page.shownIn(whole, page.bottom)) break;
+        }
         if (Clock::now() - start > 20s) fail("the first page of " + file.string() + " never came");
         std::this_thread::sleep_for(500us);
     }
@@ -400,6 +432,10 @@ int run(int argc, char** argv) {
         fs::path folder;
         ~Cleanup() { fs::remove_all(folder); }
     } cleanup{folder};
+    struct statfs disk = {};
+    if (uncached && ::statfs(pattern.c_str(), &disk) == 0 && disk.f_type == TMPFS_MAGIC)
+        fail("--uncached: the temporary folder is a tmpfs, whose files are always in memory; "
+             "set TMPDIR to a folder on a disk");
     // Lower-case names that no other name in the folder begins like.
     const fs::path small = folder / "petit", large = folder / "grand", other = folder / "autre";
     writeFile(small, head(0), Small);
@@ -411,10 +447,17 @@ int run(int argc, char** argv) {
                 page.right - page.left, page.bottom - page.top, page.left, page.top);
 
     std::vector<double> smallTimes, largeTimes;
-    for (int i = 0; i < runs; ++i) {
-        smallTimes.push_back(timeOpen(server, program, small, page));
+    const auto openSmall = [&] { smallTimes.push_back(timeOpen(server, program, small, page)); };
+    const auto openLarge = [&] {
         if (uncached) dropFromCache(large);
         largeTimes.push_back(timeOpen(server, program, large, page));
+    };
+    for (int i = 0; i < runs; ++i) {
+        // Each size first in turn, so that neither gains from coming after the other.
+        if (i % 2 == 0)
+            openSmall(), openLarge();
+        else
+            openLarge(), openSmall();
         std::printf("run %d: 1 KiB %.1f ms, 1 GiB %.1f ms\n", i + 1, smallTimes.back(),
                     largeTimes.back());
         std::fflush(stdout);

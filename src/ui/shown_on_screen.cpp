@@ -57,7 +57,11 @@ void ShownOnScreen::ask(std::function<void()> then) {
     then_ = std::move(then);
     forgetRequest();
     request_ = askServer();
-    if (request_ != 0) return poll_.start(Poll);
+    if (request_ != 0) {
+        // Restarted, a poll asked again and again within its millisecond would never come.
+        if (!poll_.isActive()) poll_.start(Poll);
+        return;
+    }
     // One refresh of the window's screen (60 Hz when it does not tell), within what is left of
     // the tenth of a second: asks as often as the screen refreshes must not put it off.
     const qreal hertz = window_.screen() ? window_.screen()->refreshRate() : 0;

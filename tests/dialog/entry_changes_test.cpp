@@ -33,12 +33,6 @@ namespace {
 // immutable goes with it however it ends.
 const bool ownTemporaryDisk = takeOwnTemporaryDisk();
 
-// As root, the write right is taken away by making the folder immutable: only on that disk.
-bool canTakeTheWriteRight() {
-    return geteuid() != 0 || ownTemporaryDisk;
-}
-constexpr const char* noDiskOfItsOwn = "root, without a mount namespace of the test's own";
-
 // Takes the write right on `folder` away, for root too (an immutable folder), or gives it back.
 bool setWritable(const fs::path& folder, bool writable) {
     if (geteuid() != 0) {
@@ -54,6 +48,20 @@ bool setWritable(const fs::path& folder, bool writable) {
     if (fd >= 0) close(fd);
     return done;
 }
+
+// As root, the write right is taken away by making the folder immutable: only on that disk,
+// and only where its kernel lets a tmpfs folder be made immutable (Linux 6.0 on).
+bool canTakeTheWriteRight() {
+    static const bool can = [] {
+        if (geteuid() != 0) return true;
+        if (!ownTemporaryDisk) return false;
+        const TempDir trial;
+        return setWritable(trial.path(), false) && setWritable(trial.path(), true);
+    }();
+    return can;
+}
+constexpr const char* noDiskOfItsOwn =
+    "root, without a mount namespace of the test's own whose tmpfs takes immutable folders";
 
 // What a row does in the dialog, showing the folder that holds "a.txt" and "b.txt".
 using Steps = std::function<void(FileDialog&, DetailView&)>;
