@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -106,7 +107,7 @@ struct SharedRead : WorkShare<ReadNews> {
     // nothing of the program's once every byte is in, or once no reader is left to read. A file
     // read whole that changed meanwhile is read once more first.
     void letGo(int holds) {
-        if (fileHolds.fetch_sub(holds) != holds) return;
+        if (holds == 0 || fileHolds.fetch_sub(holds) != holds) return;
         if (plan.readsAgainIfChanged && !failed && !stop.stop_requested() &&
             file->changedSinceOpen())
             readAgain();
@@ -217,8 +218,9 @@ bool readPart(SharedRead& shared, FilePart& part, std::size_t& piece) {
     return true;
 }
 
-// One reader: takes the next part not yet taken until none is left or the read stops.
-void readParts(SharedRead& shared) {
+// One reader: takes the next part not yet taken until none is left or the read stops. The reader
+// that reads the second edge calls `afterEdges` once it is in.
+void readParts(SharedRead& shared, const std::function<void()>& afterEdges = {}) {
     std::size_t piece = FirstPiece;
     while (!shared.stop.stop_requested()) {
         const std::size_t next = shared.nextPart.fetch_add(1);
@@ -231,6 +233,7 @@ void readParts(SharedRead& shared) {
             return;
         }
         if (next < 2) shared.edgeIn();
+        if (next == 1 && afterEdges) afterEdges();
     }
 }
 
@@ -252,6 +255,20 @@ int startReaders(const std::shared_ptr<SharedRead>& shared, int count) {
     return started;
 }
 
+// Starts the readers after the first: as many as the plan wants, one a processor for a file the
+// page cache holds whole, never more than its parts. Asked once the edges are in, on the first
+// reader's thread: the page cache's word on a whole large file takes milliseconds (3 ms for
+// 1 GiB).
+void startOthers(const std::shared_ptr<SharedRead>& shared) {
+    const bool cached = shared->file->inPageCache(0, std::int64_t(shared->size));
+    const int wanted = cached ? readersForCopies(shared->plan) : shared->plan.readers;
+    const int others =
+        int(std::clamp<std::size_t>(shared->parts.count(), 1, std::size_t(std::max(wanted, 1)))) -
+        1;
+    shared->fileHolds += others; // the first reader's hold keeps the count above none meanwhile
+    shared->letGo(others - startReaders(shared, others));
+}
+
 } // namespace
 
 ParallelRead::ParallelRead() = default;
@@ -260,14 +277,16 @@ ParallelRead::ParallelRead(std::shared_ptr<const RegularFile> file, std::size_t 
                            ReadPlan plan) {
     const auto shared = std::make_shared<SharedRead>(std::move(file), size, plan);
     hold_ = WorkHold<SharedRead>(shared);
-    const int wanted =
-        shared->file->inPageCache(0, std::int64_t(size)) ? readersForCopies(plan) : plan.readers;
-    const int readers =
-        int(std::clamp<std::size_t>(shared->parts.count(), 1, std::size_t(std::max(wanted, 1))));
-    shared->fileHolds = readers + 1;
-    const int started = startReaders(shared, readers);
-    if (started == 0) readParts(*shared); // no thread to be had: read here, whole
-    shared->letGo(readers - started + 1);
+    // The first reader reads the edges, then starts the others: the first pages wait for the
+    // edges alone, not for threads to be made nor for the page cache's word on the whole file.
+    shared->fileHolds = 2; // the first reader's and this one's
+    const auto first = [shared] {
+        readParts(*shared, [&shared] { startOthers(shared); });
+        shared->letGo(1);
+    };
+    const bool started = startThread(first);
+    if (!started) readParts(*shared); // no thread to be had: read here, whole
+    shared->letGo(started ? 1 : 2);
 }
 
 ParallelRead::ParallelRead(ParallelRead&& other) noexcept = default;
