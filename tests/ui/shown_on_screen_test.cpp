@@ -45,7 +45,7 @@ void ShownOnScreenTest::toldOnceSoonAfterTheAsk() {
     clock.start();
     window->update();
     shown.ask([&] { ++told; });
-    QTRY_COMPARE_WITH_TIMEOUT(told, 1, 2000);
+    QVERIFY(QTest::qWaitFor([&] { return told == 1; }, 2000));
     // Within the tenth of a second it never exceeds, with room for a loaded machine.
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QTest::qWait(200);
@@ -57,7 +57,7 @@ void ShownOnScreenTest::askedAgainTellsTheLastAskOnly() {
     int first = 0, second = 0;
     shown.ask([&] { ++first; });
     shown.ask([&] { ++second; });
-    QTRY_COMPARE_WITH_TIMEOUT(second, 1, 2000);
+    QVERIFY(QTest::qWaitFor([&] { return second == 1; }, 2000));
     QTest::qWait(200);
     QCOMPARE(first, 0);
     QCOMPARE(second, 1);
@@ -74,7 +74,7 @@ void ShownOnScreenTest::goneBeforeTheAnswerTellsNothing() {
     // The program's connection to the display goes on answering.
     ShownOnScreen again(*window);
     again.ask([&] { ++told; });
-    QTRY_COMPARE_WITH_TIMEOUT(told, 1, 2000);
+    QVERIFY(QTest::qWaitFor([&] { return told == 1; }, 2000));
 }
 
 // Repaints as often as the screen refreshes, or more (a window resized live), each asking: the
